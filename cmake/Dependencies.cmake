@@ -1,0 +1,20 @@
+# Every third-party library comes from Debian packages (tools/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+pkg_check_modules(SOUNDTOUCH REQUIRED IMPORTED_TARGET soundtouch)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(tovrik_deps INTERFACE)
+target_link_libraries(tovrik_deps INTERFACE
+  PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::FREETYPE PkgConfig::HARFBUZZ
+  PkgConfig::VORBIS PkgConfig::SOUNDTOUCH PkgConfig::CURL PkgConfig::LIBZIP
+  PkgConfig::PUGIXML PkgConfig::PNG nlohmann_json::nlohmann_json Threads::Threads)

@@ -1,0 +1,1 @@
+// Shared test support lives here; tests link it with gtest_main.
