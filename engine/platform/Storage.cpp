@@ -1,0 +1,64 @@
+#include "engine/platform/Storage.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+struct StorageState {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> root;
+    bool created = false;
+};
+StorageState& State() {
+    static StorageState state;
+    return state;
+}
+}  // namespace
+
+std::filesystem::path Storage::DefaultRoot() {
+    // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "tovrik";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "tovrik";
+    // No home at all (a bare service account): keep data next to the process.
+    return std::filesystem::current_path() / "tovrik-data";
+}
+
+std::filesystem::path Storage::Root() {
+    StorageState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.root) s.root = DefaultRoot();
+    if (!s.created) {
+        std::error_code ec;
+        std::filesystem::create_directories(*s.root, ec);
+        if (ec)
+            Log::Error("Storage: cannot create the storage folder " + s.root->string() + ": " + ec.message());
+        else
+            s.created = true;
+    }
+    return *s.root;
+}
+
+void Storage::SetRoot(const std::filesystem::path& root) {
+    StorageState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+    s.root = ec ? root : absolute;
+    s.created = false;
+}
+
+void Storage::ResetRoot() {
+    StorageState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.root.reset();
+    s.created = false;
+}
+
+}  // namespace engine
