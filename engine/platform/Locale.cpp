@@ -24,7 +24,8 @@ std::string Locale::FromPosix(std::string_view name) {
     std::string_view language = name.substr(0, name.find('_'));
     std::string_view region = language.size() < name.size() ? name.substr(language.size() + 1) : std::string_view{};
     bool languageOk = (language.size() == 2 || language.size() == 3) && AllOf(language, std::isalpha);
-    bool regionOk = region.empty() || (region.size() == 2 && AllOf(region, std::isalpha)) ||
+    bool hasRegion = language.size() < name.size();
+    bool regionOk = (!hasRegion && region.empty()) || (region.size() == 2 && AllOf(region, std::isalpha)) ||
                     (region.size() == 3 && AllOf(region, std::isdigit));
     if (!languageOk || !regionOk) return Fallback;
     std::string tag;
