@@ -13,6 +13,7 @@ struct StorageState {
     std::mutex mutex;
     std::optional<std::filesystem::path> root;
     bool created = false;
+    bool reported = false;  // one error line per root, not one per file operation
 };
 StorageState& State() {
     static StorageState state;
@@ -37,10 +38,12 @@ std::filesystem::path Storage::Root() {
     if (!s.created) {
         std::error_code ec;
         std::filesystem::create_directories(*s.root, ec);
-        if (ec)
-            Log::Error("Storage: cannot create the storage folder " + s.root->string() + ": " + ec.message());
-        else
+        if (!ec) {
             s.created = true;
+        } else if (!s.reported) {
+            s.reported = true;
+            Log::Error("Storage: cannot create the storage folder " + s.root->string() + ": " + ec.message());
+        }
     }
     return *s.root;
 }
@@ -52,6 +55,7 @@ void Storage::SetRoot(const std::filesystem::path& root) {
     std::filesystem::path absolute = std::filesystem::absolute(root, ec);
     s.root = ec ? root : absolute;
     s.created = false;
+    s.reported = false;
 }
 
 void Storage::ResetRoot() {
@@ -59,6 +63,7 @@ void Storage::ResetRoot() {
     std::lock_guard lock(s.mutex);
     s.root.reset();
     s.created = false;
+    s.reported = false;
 }
 
 }  // namespace engine
