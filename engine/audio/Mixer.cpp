@@ -1,0 +1,197 @@
+#include "engine/audio/Mixer.h"
+
+#include <soundtouch/SoundTouch.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioLock.h"
+
+namespace engine {
+
+Mixer& Mixer::Instance() {
+    // Never destroyed: groups and sources held in statics may outlive any exit order.
+    static Mixer* mixer = new Mixer();
+    return *mixer;
+}
+
+void Mixer::SetSampleRate(int rate) {
+    AudioLockGuard lock(AudioMutex());
+    rate_.store(rate);
+}
+
+void Mixer::ResetClock() {
+    AudioLockGuard lock(AudioMutex());
+    frames_.store(0);
+}
+
+void Mixer::RemoveVoiceUnlocked(VoiceState* voice) {
+    voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
+}
+
+void Mixer::RemoveGroupUnlocked(AudioMixerGroup* group) {
+    groups_.erase(std::remove(groups_.begin(), groups_.end(), group), groups_.end());
+}
+
+namespace {
+
+void WriteSilence(VoiceState& v, int n) {
+    if (v.silentRun >= VoiceState::kHistoryFrames) return;
+    constexpr uint32_t mask = VoiceState::kHistoryFrames - 1;
+    for (int i = 0; i < n; ++i) {
+        v.history[0][v.historyWrite] = 0.0f;
+        v.history[1][v.historyWrite] = 0.0f;
+        v.historyWrite = (v.historyWrite + 1) & mask;
+    }
+    v.silentRun += n;
+}
+
+}  // namespace
+
+bool Mixer::RenderVoice(VoiceState& v, float* target, int n, int64_t blockStart, float groupPitch) {
+    int offset = 0;
+    if (v.state == VoiceState::State::Pending) {
+        if (v.startFrame >= blockStart + n) {
+            WriteSilence(v, n);
+            return false;
+        }
+        offset = static_cast<int>(std::max<int64_t>(0, v.startFrame - blockStart));
+        v.state = VoiceState::State::Playing;
+        v.appliedGain = -1.0f;
+    } else if (v.state != VoiceState::State::Playing) {
+        WriteSilence(v, n);
+        return false;
+    }
+    const AudioClip* clip = v.clip.get();
+    if (!clip) {
+        v.state = VoiceState::State::Stopped;
+        WriteSilence(v, n);
+        return false;
+    }
+    WriteSilence(v, offset);
+
+    const double step = static_cast<double>(v.pitch) * groupPitch * clip->Frequency() / SampleRate();
+    const float g1 = v.mute ? 0.0f : v.volume;
+    const float g0 = v.appliedGain < 0.0f ? g1 : v.appliedGain;
+    const int span = n - offset;
+    const float dg = (g1 - g0) / static_cast<float>(span);
+    const int64_t frames = clip->Samples();
+    const bool stereo = clip->Channels() >= 2;
+    constexpr uint32_t mask = VoiceState::kHistoryFrames - 1;
+    float* h0 = v.history[0].data();
+    float* h1 = v.history[1].data();
+    double pos = v.position;
+    int i = offset;
+    for (; i < n; ++i) {
+        if (pos >= static_cast<double>(frames)) {
+            if (!v.loop) break;
+            pos = std::fmod(pos, static_cast<double>(frames));
+        }
+        const int64_t i0 = static_cast<int64_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(i0));
+        int64_t i1 = i0 + 1;
+        bool haveNext = true;
+        if (i1 >= frames) {
+            i1 = 0;
+            haveNext = v.loop;
+        }
+        float l = clip->SampleUnlocked(i0, 0);
+        float r = stereo ? clip->SampleUnlocked(i0, 1) : l;
+        if (frac != 0.0f) {
+            const float l1 = haveNext ? clip->SampleUnlocked(i1, 0) : 0.0f;
+            const float r1 = haveNext ? (stereo ? clip->SampleUnlocked(i1, 1) : l1) : 0.0f;
+            l += (l1 - l) * frac;
+            r += (r1 - r) * frac;
+        }
+        const float g = g0 + dg * static_cast<float>(i - offset + 1);
+        l *= g;
+        r *= g;
+        target[2 * i] += l;
+        target[2 * i + 1] += r;
+        h0[v.historyWrite] = l;
+        h1[v.historyWrite] = r;
+        v.historyWrite = (v.historyWrite + 1) & mask;
+        pos += step;
+    }
+    v.silentRun = 0;
+    if (i < n) {
+        // A clip that does not loop ends here: the source stops and rewinds.
+        v.state = VoiceState::State::Stopped;
+        v.position = 0.0;
+        v.appliedGain = -1.0f;
+        WriteSilence(v, n - i);
+    } else {
+        if (v.loop && pos >= static_cast<double>(frames)) pos = std::fmod(pos, static_cast<double>(frames));
+        v.position = pos;
+        v.appliedGain = g1;
+    }
+    return i > offset;
+}
+
+void Mixer::RenderGroup(AudioMixerGroup& group, float* master, int n) {
+    auto& p = group.Process();
+    float* buf = p.buffer.data();
+    const int rate = SampleRate();
+    if (p.shifting) {
+        if (!p.active) {
+            p.idleFrames += n;
+            // A pitch shifter still holds the tail of earlier sound; let it out,
+            // then stop feeding silence once it must be empty.
+            if (p.idleFrames > rate / 2) {
+                p.shifter->clear();
+                p.appliedGain = -1.0f;
+                return;
+            }
+        } else {
+            p.idleFrames = 0;
+        }
+        if (p.configuredRate != rate) {
+            p.shifter->setSampleRate(static_cast<unsigned>(rate));
+            p.configuredRate = rate;
+        }
+        p.shifter->putSamples(buf, static_cast<unsigned>(n));
+        const unsigned got = p.shifter->receiveSamples(buf, static_cast<unsigned>(n));
+        std::fill(buf + 2 * got, buf + 2 * n, 0.0f);
+    } else if (!p.active) {
+        p.appliedGain = -1.0f;
+        return;
+    }
+    const float g1 = group.Mute() ? 0.0f : group.Volume();
+    const float g0 = p.appliedGain < 0.0f ? g1 : p.appliedGain;
+    const float dg = (g1 - g0) / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        const float g = g0 + dg * static_cast<float>(i + 1);
+        master[2 * i] += buf[2 * i] * g;
+        master[2 * i + 1] += buf[2 * i + 1] * g;
+    }
+    p.appliedGain = g1;
+}
+
+void Mixer::Render(float* out, int frames) {
+    std::fill(out, out + static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+    if (frames <= 0) return;
+    AudioLockGuard lock(AudioMutex());
+    const int64_t blockStart = frames_.load();
+    if (!paused_.load()) {
+        const size_t need = static_cast<size_t>(frames) * kOutputChannels;
+        for (AudioMixerGroup* g : groups_) {
+            auto& p = g->Process();
+            if (p.buffer.size() < need) p.buffer.resize(need);
+            std::fill(p.buffer.begin(), p.buffer.begin() + static_cast<std::ptrdiff_t>(need), 0.0f);
+            p.active = false;
+        }
+        for (VoiceState* v : voices_) {
+            AudioMixerGroup* g = v->group.get();
+            float* target = g ? g->Process().buffer.data() : out;
+            const bool wrote = RenderVoice(*v, target, frames, blockStart, g ? g->PitchUnlocked() : 1.0f);
+            if (wrote && g) g->Process().active = true;
+        }
+        for (AudioMixerGroup* g : groups_) RenderGroup(*g, out, frames);
+        const float master = volume_.load();
+        for (size_t i = 0; i < need; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+    }
+    frames_.store(blockStart + frames);
+}
+
+}  // namespace engine
