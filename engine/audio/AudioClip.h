@@ -48,6 +48,8 @@ public:
         return storage_ == Storage::Int16 ? pcm16_[i] * (1.0f / 32768.0f) : pcmF_[i];
     }
     void WriteUnlocked(const float* data, size_t count, int offsetSamples);
+    const int16_t* Pcm16Unlocked() const { return pcm16_.data(); }
+    const float* PcmFloatUnlocked() const { return pcmF_.data(); }
 
 private:
     AudioClip() = default;

@@ -134,6 +134,7 @@ void AudioMixerGroup::ConfigureShifterUnlocked() {
     p.shifter->setSetting(SETTING_SEQUENCE_MS, sequenceMs);
     p.shifter->setSetting(SETTING_SEEKWINDOW_MS, std::max(8, sequenceMs / 2));
     p.shifter->setSetting(SETTING_OVERLAP_MS, 8);
+    p.shifter->setSetting(SETTING_USE_QUICKSEEK, 1);
     if (!p.shifting) p.idleFrames = 0;
     p.shifting = true;
 }

@@ -47,6 +47,71 @@ void WriteSilence(VoiceState& v, int n) {
     v.silentRun += n;
 }
 
+struct MixJob {
+    float* target;
+    float* h0;
+    float* h1;
+    uint32_t historyWrite;
+    double pos;
+    double step;
+    int64_t frames;
+    bool loop;
+    float g0;
+    float dg;
+    int offset;
+    int n;
+};
+
+inline float ToFloat(int16_t s) { return static_cast<float>(s) * (1.0f / 32768.0f); }
+inline float ToFloat(float s) { return s; }
+
+// Linear interpolation between neighbouring frames; an integral position reads
+// the frame itself, so unresampled playback is sample-exact. Returns the index
+// of the first output frame not written (n unless a clip without loop ended).
+template <typename T, bool Stereo>
+int MixLoop(MixJob& job, const T* data, int stride) {
+    constexpr uint32_t mask = VoiceState::kHistoryFrames - 1;
+    const double frames = static_cast<double>(job.frames);
+    double pos = job.pos;
+    uint32_t hw = job.historyWrite;
+    float* target = job.target;
+    int i = job.offset;
+    for (; i < job.n; ++i) {
+        if (pos >= frames) {
+            if (!job.loop) break;
+            pos = std::fmod(pos, frames);
+        }
+        const int64_t i0 = static_cast<int64_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(i0));
+        int64_t i1 = i0 + 1;
+        float nextWeight = 1.0f;
+        if (i1 >= job.frames) {
+            i1 = 0;
+            nextWeight = job.loop ? 1.0f : 0.0f;
+        }
+        const T* a = data + i0 * stride;
+        const T* b = data + i1 * stride;
+        float l = ToFloat(a[0]);
+        float r = Stereo ? ToFloat(a[1]) : l;
+        const float l1 = ToFloat(b[0]) * nextWeight;
+        const float r1 = Stereo ? ToFloat(b[1]) * nextWeight : l1;
+        l += (l1 - l) * frac;
+        r += (r1 - r) * frac;
+        const float g = job.g0 + job.dg * static_cast<float>(i - job.offset + 1);
+        l *= g;
+        r *= g;
+        target[2 * i] += l;
+        target[2 * i + 1] += r;
+        job.h0[hw] = l;
+        job.h1[hw] = r;
+        hw = (hw + 1) & mask;
+        pos += job.step;
+    }
+    job.pos = pos;
+    job.historyWrite = hw;
+    return i;
+}
+
 }  // namespace
 
 bool Mixer::RenderVoice(VoiceState& v, float* target, int n, int64_t blockStart, float groupPitch) {
@@ -74,46 +139,20 @@ bool Mixer::RenderVoice(VoiceState& v, float* target, int n, int64_t blockStart,
     const double step = static_cast<double>(v.pitch) * groupPitch * clip->Frequency() / SampleRate();
     const float g1 = v.mute ? 0.0f : v.volume;
     const float g0 = v.appliedGain < 0.0f ? g1 : v.appliedGain;
-    const int span = n - offset;
-    const float dg = (g1 - g0) / static_cast<float>(span);
-    const int64_t frames = clip->Samples();
-    const bool stereo = clip->Channels() >= 2;
-    constexpr uint32_t mask = VoiceState::kHistoryFrames - 1;
-    float* h0 = v.history[0].data();
-    float* h1 = v.history[1].data();
-    double pos = v.position;
-    int i = offset;
-    for (; i < n; ++i) {
-        if (pos >= static_cast<double>(frames)) {
-            if (!v.loop) break;
-            pos = std::fmod(pos, static_cast<double>(frames));
-        }
-        const int64_t i0 = static_cast<int64_t>(pos);
-        const float frac = static_cast<float>(pos - static_cast<double>(i0));
-        int64_t i1 = i0 + 1;
-        bool haveNext = true;
-        if (i1 >= frames) {
-            i1 = 0;
-            haveNext = v.loop;
-        }
-        float l = clip->SampleUnlocked(i0, 0);
-        float r = stereo ? clip->SampleUnlocked(i0, 1) : l;
-        if (frac != 0.0f) {
-            const float l1 = haveNext ? clip->SampleUnlocked(i1, 0) : 0.0f;
-            const float r1 = haveNext ? (stereo ? clip->SampleUnlocked(i1, 1) : l1) : 0.0f;
-            l += (l1 - l) * frac;
-            r += (r1 - r) * frac;
-        }
-        const float g = g0 + dg * static_cast<float>(i - offset + 1);
-        l *= g;
-        r *= g;
-        target[2 * i] += l;
-        target[2 * i + 1] += r;
-        h0[v.historyWrite] = l;
-        h1[v.historyWrite] = r;
-        v.historyWrite = (v.historyWrite + 1) & mask;
-        pos += step;
-    }
+    const float dg = (g1 - g0) / static_cast<float>(n - offset);
+    MixJob job{target, v.history[0].data(), v.history[1].data(), v.historyWrite, v.position, step,
+               clip->Samples(), v.loop, g0, dg, offset, n};
+    const int stride = clip->Channels();
+    int i;
+    if (clip->GetStorage() == AudioClip::Storage::Int16)
+        i = stride >= 2 ? MixLoop<int16_t, true>(job, clip->Pcm16Unlocked(), stride)
+                        : MixLoop<int16_t, false>(job, clip->Pcm16Unlocked(), 1);
+    else
+        i = stride >= 2 ? MixLoop<float, true>(job, clip->PcmFloatUnlocked(), stride)
+                        : MixLoop<float, false>(job, clip->PcmFloatUnlocked(), 1);
+    v.historyWrite = job.historyWrite;
+    double pos = job.pos;
+    const int64_t frames = job.frames;
     v.silentRun = 0;
     if (i < n) {
         // A clip that does not loop ends here: the source stops and rewinds.
