@@ -52,10 +52,10 @@ void MixWithSpeedChange(benchmark::State& state) {
     std::vector<std::unique_ptr<engine::AudioVoice>> voices;
     for (int i = 0; i < kSources; ++i) {
         auto voice = std::make_unique<engine::AudioVoice>();
-        voice->SetClip(MakeClip(i));
-        voice->SetLoop(true);
-        voice->SetVolume(0.5f);
-        voice->SetOutputAudioMixerGroup(groups[i % groupCount]);
+        voice->setClip(MakeClip(i));
+        voice->setLoop(true);
+        voice->setVolume(0.5f);
+        voice->setOutputAudioMixerGroup(groups[i % groupCount]);
         voice->Play();
         voices.push_back(std::move(voice));
     }

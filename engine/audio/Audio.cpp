@@ -21,7 +21,7 @@ std::unique_ptr<AudioDevice>& Current() {
 bool Audio::Init(AudioBackend backend, int sampleRate) {
     Shutdown();
     Mixer::Instance().ResetClock();
-    Mixer::Instance().SetPaused(false);
+    Mixer::Instance().setPaused(false);
     if (backend == AudioBackend::Sdl) {
         auto sdl = std::make_unique<SdlAudioDevice>();
         if (sdl->Open(sampleRate)) {
@@ -62,22 +62,22 @@ void Audio::Shutdown() {
 
 void Audio::Update(float unscaledDeltaTime) { Device().Update(unscaledDeltaTime); }
 
-int Audio::OutputSampleRate() {
+int Audio::outputSampleRate() {
     Device();
-    return Mixer::Instance().SampleRate();
+    return Mixer::Instance().sampleRate();
 }
 
-double Audio::DspTime() { return Mixer::Instance().DspTime(); }
+double Audio::dspTime() { return Mixer::Instance().dspTime(); }
 
-bool Audio::Pause() { return Mixer::Instance().Paused(); }
+bool Audio::pause() { return Mixer::Instance().paused(); }
 
-void Audio::SetPause(bool paused) { Mixer::Instance().SetPaused(paused); }
+void Audio::setPause(bool paused) { Mixer::Instance().setPaused(paused); }
 
-float Audio::Volume() { return Mixer::Instance().Volume(); }
+float Audio::volume() { return Mixer::Instance().volume(); }
 
-void Audio::SetVolume(float volume) {
+void Audio::setVolume(float volume) {
     if (!std::isfinite(volume)) return;
-    Mixer::Instance().SetVolume(std::clamp(volume, 0.0f, 1.0f));
+    Mixer::Instance().setVolume(std::clamp(volume, 0.0f, 1.0f));
 }
 
 AudioDevice& Audio::Device() {

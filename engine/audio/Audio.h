@@ -24,13 +24,13 @@ public:
     // Once a frame from the frame loop, after the game's updates.
     static void Update(float unscaledDeltaTime);
 
-    static int OutputSampleRate();
+    static int outputSampleRate();
     // Seconds of audio rendered since Init, to the sample.
-    static double DspTime();
-    static bool Pause();
-    static void SetPause(bool paused);
-    static float Volume();
-    static void SetVolume(float volume);
+    static double dspTime();
+    static bool pause();
+    static void setPause(bool paused);
+    static float volume();
+    static void setVolume(float volume);
 
     // The open device (a null device is opened on first use when none was chosen).
     static AudioDevice& Device();

@@ -1,5 +1,5 @@
 #pragma once
-// PCM sound data. Frames are interleaved, Channels() samples each. Clips decoded
+// PCM sound data. Frames are interleaved, channels() samples each. Clips decoded
 // from files keep 16-bit samples (a three-minute stereo song stays near 30 MB);
 // clips made from float data, and the microphone's ring, keep floats.
 #include <cstddef>
@@ -27,14 +27,14 @@ public:
     static std::shared_ptr<AudioClip> FromPcm16(std::string name, std::vector<int16_t> interleaved,
                                                 int channels, int frequency);
 
-    const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    int Channels() const { return channels_; }
-    int Frequency() const { return frequency_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
     // Length in frames.
-    int Samples() const { return frames_; }
+    int samples() const { return frames_; }
     // Length in seconds.
-    float Length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.0f; }
+    float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.0f; }
     Storage GetStorage() const { return storage_; }
 
     // count interleaved values from frame offsetSamples on; writing or reading past
@@ -42,7 +42,7 @@ public:
     bool SetData(const float* data, size_t count, int offsetSamples);
     bool GetData(float* data, size_t count, int offsetSamples) const;
 
-    // Mixer and capture side; the caller holds AudioMutex(). frame in [0, Samples()).
+    // Mixer and capture side; the caller holds AudioMutex(). frame in [0, samples()).
     float SampleUnlocked(int64_t frame, int channel) const {
         const size_t i = static_cast<size_t>(frame) * channels_ + channel;
         return storage_ == Storage::Int16 ? pcm16_[i] * (1.0f / 32768.0f) : pcmF_[i];

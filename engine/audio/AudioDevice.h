@@ -11,7 +11,7 @@ public:
     virtual void Close() = 0;
     // Once a frame, on the main thread, with the unscaled frame time.
     virtual void Update(float unscaledDeltaTime) {}
-    virtual const char* Name() const = 0;
+    virtual const char* name() const = 0;
 };
 
 }  // namespace engine

@@ -38,12 +38,12 @@ AudioMixerGroup::~AudioMixerGroup() {
     Mixer::Instance().RemoveGroupUnlocked(this);
 }
 
-float AudioMixerGroup::Volume() const {
+float AudioMixerGroup::volume() const {
     AudioLockGuard lock(AudioMutex());
     return volume_;
 }
 
-void AudioMixerGroup::SetVolume(float volume) {
+void AudioMixerGroup::setVolume(float volume) {
     if (!std::isfinite(volume)) {
         Log::Error("Mixer group \"" + name_ + "\": volume must be a number");
         return;
@@ -52,12 +52,12 @@ void AudioMixerGroup::SetVolume(float volume) {
     volume_ = std::max(0.0f, volume);
 }
 
-bool AudioMixerGroup::Mute() const {
+bool AudioMixerGroup::mute() const {
     AudioLockGuard lock(AudioMutex());
     return mute_;
 }
 
-void AudioMixerGroup::SetMute(bool mute) {
+void AudioMixerGroup::setMute(bool mute) {
     AudioLockGuard lock(AudioMutex());
     mute_ = mute;
 }
@@ -122,7 +122,7 @@ void AudioMixerGroup::ConfigureShifterUnlocked() {
         p.shifter->setChannels(Mixer::kOutputChannels);
         p.configuredRate = 0;
     }
-    const int rate = Mixer::Instance().SampleRate();
+    const int rate = Mixer::Instance().sampleRate();
     if (p.configuredRate != rate) {
         p.shifter->setSampleRate(static_cast<unsigned>(rate));
         p.configuredRate = rate;

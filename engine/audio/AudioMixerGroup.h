@@ -23,11 +23,11 @@ public:
     AudioMixerGroup(const AudioMixerGroup&) = delete;
     AudioMixerGroup& operator=(const AudioMixerGroup&) = delete;
 
-    const std::string& Name() const { return name_; }
-    float Volume() const;
-    void SetVolume(float volume);
-    bool Mute() const;
-    void SetMute(bool mute);
+    const std::string& name() const { return name_; }
+    float volume() const;
+    void setVolume(float volume);
+    bool mute() const;
+    void setMute(bool mute);
 
     // False and an error line for an unknown name or a bad value; nothing changes then.
     bool SetFloat(std::string_view parameter, float value);

@@ -28,7 +28,7 @@ AudioVoice::~AudioVoice() {
     state_.reset();
 }
 
-void AudioVoice::SetClip(AudioClipPtr clip) {
+void AudioVoice::setClip(AudioClipPtr clip) {
     AudioLockGuard lock(AudioMutex());
     auto& s = *state_;
     s.clip = std::move(clip);
@@ -37,7 +37,7 @@ void AudioVoice::SetClip(AudioClipPtr clip) {
     s.pausedPendingLeft = -1;
 }
 
-AudioClipPtr AudioVoice::Clip() const {
+AudioClipPtr AudioVoice::clip() const {
     AudioLockGuard lock(AudioMutex());
     return state_->clip;
 }
@@ -46,7 +46,7 @@ void AudioVoice::StartAtUnlocked(int64_t frame) {
     auto& s = *state_;
     if (!s.clip) return;
     if (s.state == State::Playing || s.state == State::Pending) s.position = 0.0;
-    s.startFrame = std::max(frame, Mixer::Instance().FramesRendered());
+    s.startFrame = std::max(frame, Mixer::Instance().framesRendered());
     s.state = State::Pending;
     s.pausedPendingLeft = -1;
     s.appliedGain = -1.0f;
@@ -58,7 +58,7 @@ void AudioVoice::Play() {
         UnPause();
         return;
     }
-    StartAtUnlocked(Mixer::Instance().FramesRendered());
+    StartAtUnlocked(Mixer::Instance().framesRendered());
 }
 
 void AudioVoice::PlayDelayed(float delay) {
@@ -68,8 +68,8 @@ void AudioVoice::PlayDelayed(float delay) {
     }
     AudioLockGuard lock(AudioMutex());
     const Mixer& m = Mixer::Instance();
-    const double frames = std::max(0.0, static_cast<double>(delay)) * m.SampleRate();
-    StartAtUnlocked(m.FramesRendered() + static_cast<int64_t>(std::llround(frames)));
+    const double frames = std::max(0.0, static_cast<double>(delay)) * m.sampleRate();
+    StartAtUnlocked(m.framesRendered() + static_cast<int64_t>(std::llround(frames)));
 }
 
 void AudioVoice::PlayScheduled(double dspTime) {
@@ -78,7 +78,7 @@ void AudioVoice::PlayScheduled(double dspTime) {
         return;
     }
     AudioLockGuard lock(AudioMutex());
-    const double frame = std::max(0.0, dspTime) * Mixer::Instance().SampleRate();
+    const double frame = std::max(0.0, dspTime) * Mixer::Instance().sampleRate();
     StartAtUnlocked(static_cast<int64_t>(std::llround(frame)));
 }
 
@@ -86,7 +86,7 @@ void AudioVoice::Pause() {
     AudioLockGuard lock(AudioMutex());
     auto& s = *state_;
     if (s.state == State::Pending) {
-        s.pausedPendingLeft = std::max<int64_t>(0, s.startFrame - Mixer::Instance().FramesRendered());
+        s.pausedPendingLeft = std::max<int64_t>(0, s.startFrame - Mixer::Instance().framesRendered());
         s.state = State::Paused;
     } else if (s.state == State::Playing) {
         s.pausedPendingLeft = -1;
@@ -98,7 +98,7 @@ void AudioVoice::UnPause() {
     AudioLockGuard lock(AudioMutex());
     auto& s = *state_;
     if (s.state != State::Paused) return;
-    const int64_t now = Mixer::Instance().FramesRendered();
+    const int64_t now = Mixer::Instance().framesRendered();
     s.startFrame = now + std::max<int64_t>(0, s.pausedPendingLeft);
     s.state = State::Pending;
     s.pausedPendingLeft = -1;
@@ -113,18 +113,18 @@ void AudioVoice::Stop() {
     s.pausedPendingLeft = -1;
 }
 
-bool AudioVoice::IsPlaying() const {
+bool AudioVoice::isPlaying() const {
     AudioLockGuard lock(AudioMutex());
     return state_->state == State::Playing || state_->state == State::Pending;
 }
 
-float AudioVoice::Time() const {
+float AudioVoice::time() const {
     AudioLockGuard lock(AudioMutex());
     const auto& s = *state_;
-    return s.clip ? static_cast<float>(s.position / s.clip->Frequency()) : 0.0f;
+    return s.clip ? static_cast<float>(s.position / s.clip->frequency()) : 0.0f;
 }
 
-void AudioVoice::SetTime(float seconds) {
+void AudioVoice::setTime(float seconds) {
     AudioLockGuard lock(AudioMutex());
     const auto& s = *state_;
     if (!s.clip) return;
@@ -132,32 +132,32 @@ void AudioVoice::SetTime(float seconds) {
         Log::Error("AudioSource.time must be a number");
         return;
     }
-    SetTimeSamples(static_cast<int>(std::floor(static_cast<double>(seconds) * s.clip->Frequency())));
+    setTimeSamples(static_cast<int>(std::floor(static_cast<double>(seconds) * s.clip->frequency())));
 }
 
-int AudioVoice::TimeSamples() const {
+int AudioVoice::timeSamples() const {
     AudioLockGuard lock(AudioMutex());
     return static_cast<int>(state_->position);
 }
 
-void AudioVoice::SetTimeSamples(int samples) {
+void AudioVoice::setTimeSamples(int samples) {
     AudioLockGuard lock(AudioMutex());
     auto& s = *state_;
     if (!s.clip) return;
-    if (samples < 0 || samples >= s.clip->Samples()) {
+    if (samples < 0 || samples >= s.clip->samples()) {
         Log::Warning("AudioSource position " + std::to_string(samples) + " is outside clip \"" +
-                     s.clip->Name() + "\" of " + std::to_string(s.clip->Samples()) + " samples");
-        samples = std::clamp(samples, 0, s.clip->Samples() - 1);
+                     s.clip->name() + "\" of " + std::to_string(s.clip->samples()) + " samples");
+        samples = std::clamp(samples, 0, s.clip->samples() - 1);
     }
     s.position = samples;
 }
 
-float AudioVoice::Pitch() const {
+float AudioVoice::pitch() const {
     AudioLockGuard lock(AudioMutex());
     return state_->pitch;
 }
 
-void AudioVoice::SetPitch(float pitch) {
+void AudioVoice::setPitch(float pitch) {
     if (!std::isfinite(pitch)) {
         Log::Error("AudioSource.pitch must be a number");
         return;
@@ -166,22 +166,22 @@ void AudioVoice::SetPitch(float pitch) {
     state_->pitch = std::clamp(pitch, 0.0f, kMaxPitch);
 }
 
-bool AudioVoice::Loop() const {
+bool AudioVoice::loop() const {
     AudioLockGuard lock(AudioMutex());
     return state_->loop;
 }
 
-void AudioVoice::SetLoop(bool loop) {
+void AudioVoice::setLoop(bool loop) {
     AudioLockGuard lock(AudioMutex());
     state_->loop = loop;
 }
 
-float AudioVoice::Volume() const {
+float AudioVoice::volume() const {
     AudioLockGuard lock(AudioMutex());
     return state_->volume;
 }
 
-void AudioVoice::SetVolume(float volume) {
+void AudioVoice::setVolume(float volume) {
     if (!std::isfinite(volume)) {
         Log::Error("AudioSource.volume must be a number");
         return;
@@ -190,22 +190,22 @@ void AudioVoice::SetVolume(float volume) {
     state_->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-bool AudioVoice::Mute() const {
+bool AudioVoice::mute() const {
     AudioLockGuard lock(AudioMutex());
     return state_->mute;
 }
 
-void AudioVoice::SetMute(bool mute) {
+void AudioVoice::setMute(bool mute) {
     AudioLockGuard lock(AudioMutex());
     state_->mute = mute;
 }
 
-AudioMixerGroupPtr AudioVoice::OutputAudioMixerGroup() const {
+AudioMixerGroupPtr AudioVoice::outputAudioMixerGroup() const {
     AudioLockGuard lock(AudioMutex());
     return state_->group;
 }
 
-void AudioVoice::SetOutputAudioMixerGroup(AudioMixerGroupPtr group) {
+void AudioVoice::setOutputAudioMixerGroup(AudioMixerGroupPtr group) {
     AudioLockGuard lock(AudioMutex());
     state_->group = std::move(group);
 }

@@ -19,8 +19,8 @@ public:
     AudioVoice& operator=(const AudioVoice&) = delete;
 
     // A new clip stops the voice and rewinds it.
-    void SetClip(AudioClipPtr clip);
-    AudioClipPtr Clip() const;
+    void setClip(AudioClipPtr clip);
+    AudioClipPtr clip() const;
 
     // From the current position on a stopped voice, from where it was on a paused
     // one, and from the start on a voice that is playing.
@@ -34,24 +34,24 @@ public:
     void UnPause();
     void Stop();
     // True while playing and while a delayed or scheduled start is pending.
-    bool IsPlaying() const;
+    bool isPlaying() const;
 
     // Position in clip seconds and clip frames.
-    float Time() const;
-    void SetTime(float seconds);
-    int TimeSamples() const;
-    void SetTimeSamples(int samples);
+    float time() const;
+    void setTime(float seconds);
+    int timeSamples() const;
+    void setTimeSamples(int samples);
 
-    float Pitch() const;
-    void SetPitch(float pitch);  // playback rate, 0..3
-    bool Loop() const;
-    void SetLoop(bool loop);
-    float Volume() const;
-    void SetVolume(float volume);  // 0..1
-    bool Mute() const;
-    void SetMute(bool mute);
-    AudioMixerGroupPtr OutputAudioMixerGroup() const;
-    void SetOutputAudioMixerGroup(AudioMixerGroupPtr group);
+    float pitch() const;
+    void setPitch(float pitch);  // playback rate, 0..3
+    bool loop() const;
+    void setLoop(bool loop);
+    float volume() const;
+    void setVolume(float volume);  // 0..1
+    bool mute() const;
+    void setMute(bool mute);
+    AudioMixerGroupPtr outputAudioMixerGroup() const;
+    void setOutputAudioMixerGroup(AudioMixerGroupPtr group);
 
     // The newest n output samples of channel (0 left, 1 right), oldest first,
     // after volume and mute, before the group's effects. Older than the kept

@@ -16,7 +16,7 @@ Mixer& Mixer::Instance() {
     return *mixer;
 }
 
-void Mixer::SetSampleRate(int rate) {
+void Mixer::setSampleRate(int rate) {
     AudioLockGuard lock(AudioMutex());
     rate_.store(rate);
 }
@@ -136,13 +136,13 @@ bool Mixer::RenderVoice(VoiceState& v, float* target, int n, int64_t blockStart,
     }
     WriteSilence(v, offset);
 
-    const double step = static_cast<double>(v.pitch) * groupPitch * clip->Frequency() / SampleRate();
+    const double step = static_cast<double>(v.pitch) * groupPitch * clip->frequency() / sampleRate();
     const float g1 = v.mute ? 0.0f : v.volume;
     const float g0 = v.appliedGain < 0.0f ? g1 : v.appliedGain;
     const float dg = (g1 - g0) / static_cast<float>(n - offset);
     MixJob job{target, v.history[0].data(), v.history[1].data(), v.historyWrite, v.position, step,
-               clip->Samples(), v.loop, g0, dg, offset, n};
-    const int stride = clip->Channels();
+               clip->samples(), v.loop, g0, dg, offset, n};
+    const int stride = clip->channels();
     int i;
     if (clip->GetStorage() == AudioClip::Storage::Int16)
         i = stride >= 2 ? MixLoop<int16_t, true>(job, clip->Pcm16Unlocked(), stride)
@@ -171,7 +171,7 @@ bool Mixer::RenderVoice(VoiceState& v, float* target, int n, int64_t blockStart,
 void Mixer::RenderGroup(AudioMixerGroup& group, float* master, int n) {
     auto& p = group.Process();
     float* buf = p.buffer.data();
-    const int rate = SampleRate();
+    const int rate = sampleRate();
     if (p.shifting) {
         if (!p.active) {
             p.idleFrames += n;
@@ -196,7 +196,7 @@ void Mixer::RenderGroup(AudioMixerGroup& group, float* master, int n) {
         p.appliedGain = -1.0f;
         return;
     }
-    const float g1 = group.Mute() ? 0.0f : group.Volume();
+    const float g1 = group.mute() ? 0.0f : group.volume();
     const float g0 = p.appliedGain < 0.0f ? g1 : p.appliedGain;
     const float dg = (g1 - g0) / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {

@@ -50,16 +50,16 @@ public:
     // Renders frames of interleaved stereo into out and advances the audio clock.
     void Render(float* out, int frames);
 
-    int SampleRate() const { return rate_.load(); }
-    void SetSampleRate(int rate);
-    int64_t FramesRendered() const { return frames_.load(); }
-    double DspTime() const { return static_cast<double>(FramesRendered()) / SampleRate(); }
+    int sampleRate() const { return rate_.load(); }
+    void setSampleRate(int rate);
+    int64_t framesRendered() const { return frames_.load(); }
+    double dspTime() const { return static_cast<double>(framesRendered()) / sampleRate(); }
     void ResetClock();
 
-    bool Paused() const { return paused_.load(); }
-    void SetPaused(bool paused) { paused_.store(paused); }
-    float Volume() const { return volume_.load(); }
-    void SetVolume(float volume) { volume_.store(volume); }
+    bool paused() const { return paused_.load(); }
+    void setPaused(bool paused) { paused_.store(paused); }
+    float volume() const { return volume_.load(); }
+    void setVolume(float volume) { volume_.store(volume); }
 
     // The caller holds AudioMutex().
     void AddVoiceUnlocked(VoiceState* voice) { voices_.push_back(voice); }

@@ -25,7 +25,7 @@ public:
     int Position() const;
     bool Recording() const { return recording_.load(); }
     void Stop() { recording_.store(false); }
-    const AudioClipPtr& Clip() const { return clip_; }
+    const AudioClipPtr& clip() const { return clip_; }
 
 private:
     AudioClipPtr clip_;
@@ -37,7 +37,7 @@ private:
 class CaptureDevice {
 public:
     virtual ~CaptureDevice() = default;
-    virtual std::vector<std::string> Devices() = 0;
+    virtual std::vector<std::string> devices() = 0;
     // 0 and 0 when the device takes any rate.
     virtual void GetDeviceCaps(std::string_view device, int& minFrequency, int& maxFrequency) = 0;
     // Starts filling ring from device (empty: the default device). False and an
@@ -48,7 +48,7 @@ public:
     virtual void Update(float unscaledDeltaTime) {}
     // Before the position is read (a device that writes on demand catches up here).
     virtual void Poll() {}
-    virtual const char* Name() const = 0;
+    virtual const char* name() const = 0;
 };
 
 }  // namespace engine

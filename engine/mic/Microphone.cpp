@@ -43,7 +43,7 @@ void EndCapture() {
 void CaptureRing::Write(const float* samples, size_t count) {
     if (!recording_.load() || count == 0) return;
     AudioLockGuard lock(AudioMutex());
-    const int64_t length = clip_->Samples();
+    const int64_t length = clip_->samples();
     const int64_t written = written_.load();
     if (!loop_) count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), length - written));
     // Whole turns of the ring would only be overwritten again: keep the newest one.
@@ -61,11 +61,11 @@ void CaptureRing::Write(const float* samples, size_t count) {
 
 int CaptureRing::Position() const {
     const int64_t written = written_.load();
-    const int64_t length = clip_->Samples();
+    const int64_t length = clip_->samples();
     return static_cast<int>(loop_ ? written % length : std::min(written, length));
 }
 
-std::vector<std::string> Microphone::Devices() { return Backend().Devices(); }
+std::vector<std::string> Microphone::devices() { return Backend().devices(); }
 
 void Microphone::GetDeviceCaps(std::string_view deviceName, int& minFrequency, int& maxFrequency) {
     minFrequency = 0;

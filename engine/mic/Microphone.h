@@ -18,7 +18,7 @@ enum class MicFileClock {
 
 class Microphone {
 public:
-    static std::vector<std::string> Devices();
+    static std::vector<std::string> devices();
     // 0 and 0 when the device takes any rate or none is known.
     static void GetDeviceCaps(std::string_view deviceName, int& minFrequency, int& maxFrequency);
     // A new capture of lengthSec seconds at frequency Hz, mono, into a ring clip that

@@ -12,7 +12,7 @@ bool NullAudioDevice::Open(int requestedRate) {
         Log::Error("Null audio device: unsupported sample rate " + std::to_string(requestedRate));
         return false;
     }
-    Mixer::Instance().SetSampleRate(requestedRate);
+    Mixer::Instance().setSampleRate(requestedRate);
     carry_ = 0.0;
     return true;
 }
@@ -20,7 +20,7 @@ bool NullAudioDevice::Open(int requestedRate) {
 void NullAudioDevice::Update(float unscaledDeltaTime) {
     if (!(unscaledDeltaTime > 0.0f)) return;
     // The fraction of a sample left over is carried so that the clock never drifts.
-    const double wanted = carry_ + static_cast<double>(unscaledDeltaTime) * Mixer::Instance().SampleRate();
+    const double wanted = carry_ + static_cast<double>(unscaledDeltaTime) * Mixer::Instance().sampleRate();
     const double whole = std::floor(wanted);
     carry_ = wanted - whole;
     RenderFrames(static_cast<int>(whole));

@@ -12,7 +12,7 @@ public:
     bool Open(int requestedRate) override;
     void Close() override {}
     void Update(float unscaledDeltaTime) override;
-    const char* Name() const override { return "null"; }
+    const char* name() const override { return "null"; }
 
     // Renders frames right away (tests and benchmarks step the clock by samples).
     void RenderFrames(int frames);

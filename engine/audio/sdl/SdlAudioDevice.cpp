@@ -30,7 +30,7 @@ bool SdlAudioDevice::Open(int requestedRate) {
         Close();
         return false;
     }
-    Mixer::Instance().SetSampleRate(have.freq);
+    Mixer::Instance().setSampleRate(have.freq);
     Log::Info("Audio output " + std::to_string(have.freq) + " Hz through SDL (" +
               (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ")");
     SDL_PauseAudioDevice(device_, 0);

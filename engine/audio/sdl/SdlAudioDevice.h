@@ -12,7 +12,7 @@ public:
     ~SdlAudioDevice() override;
     bool Open(int requestedRate) override;
     void Close() override;
-    const char* Name() const override { return "sdl"; }
+    const char* name() const override { return "sdl"; }
 
 private:
     static void Callback(void* user, uint8_t* stream, int length);

@@ -11,7 +11,7 @@ namespace engine {
 FileCaptureDevice::FileCaptureDevice(std::string path, MicFileClock clock)
     : path_(std::move(path)), clock_(clock) {}
 
-std::vector<std::string> FileCaptureDevice::Devices() {
+std::vector<std::string> FileCaptureDevice::devices() {
     std::string name = path_;
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
     return {"File: " + name};
@@ -67,7 +67,7 @@ bool FileCaptureDevice::LoadAt(int frequency) {
 }
 
 bool FileCaptureDevice::Start(std::string_view, std::shared_ptr<CaptureRing> ring) {
-    if (!LoadAt(ring->Clip()->Frequency())) return false;
+    if (!LoadAt(ring->clip()->frequency())) return false;
     ring_ = std::move(ring);
     fed_ = 0;
     carry_ = 0.0;

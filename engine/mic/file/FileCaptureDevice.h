@@ -16,13 +16,13 @@ class FileCaptureDevice : public CaptureDevice {
 public:
     FileCaptureDevice(std::string path, MicFileClock clock);
 
-    std::vector<std::string> Devices() override;
+    std::vector<std::string> devices() override;
     void GetDeviceCaps(std::string_view device, int& minFrequency, int& maxFrequency) override;
     bool Start(std::string_view device, std::shared_ptr<CaptureRing> ring) override;
     void End() override { ring_.reset(); }
     void Update(float unscaledDeltaTime) override;
     void Poll() override;
-    const char* Name() const override { return "file"; }
+    const char* name() const override { return "file"; }
 
 private:
     bool LoadAt(int frequency);

@@ -23,7 +23,7 @@ bool SdlCaptureDevice::EnsureSubsystem() {
     return true;
 }
 
-std::vector<std::string> SdlCaptureDevice::Devices() {
+std::vector<std::string> SdlCaptureDevice::devices() {
     std::vector<std::string> names;
     if (!EnsureSubsystem()) return names;
     const int count = SDL_GetNumAudioDevices(1);
@@ -43,14 +43,14 @@ bool SdlCaptureDevice::Start(std::string_view device, std::shared_ptr<CaptureRin
     if (!EnsureSubsystem()) return false;
     std::string name(device);
     if (!name.empty()) {
-        const auto names = Devices();
+        const auto names = devices();
         if (std::find(names.begin(), names.end(), name) == names.end()) {
             Log::Warning("No microphone \"" + name + "\"; using the default one");
             name.clear();
         }
     }
     SDL_AudioSpec want{};
-    want.freq = ring->Clip()->Frequency();
+    want.freq = ring->clip()->frequency();
     want.format = AUDIO_F32SYS;
     want.channels = 1;
     want.samples = 512;

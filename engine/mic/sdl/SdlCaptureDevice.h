@@ -10,11 +10,11 @@ namespace engine {
 class SdlCaptureDevice : public CaptureDevice {
 public:
     ~SdlCaptureDevice() override;
-    std::vector<std::string> Devices() override;
+    std::vector<std::string> devices() override;
     void GetDeviceCaps(std::string_view device, int& minFrequency, int& maxFrequency) override;
     bool Start(std::string_view device, std::shared_ptr<CaptureRing> ring) override;
     void End() override;
-    const char* Name() const override { return "sdl"; }
+    const char* name() const override { return "sdl"; }
 
 private:
     bool EnsureSubsystem();

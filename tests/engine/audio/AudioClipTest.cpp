@@ -16,9 +16,9 @@ const std::string kOggPath = std::string(TOVRIK_SOURCE_DIR) + "/tests/engine/aud
 TEST(AudioClipTest, DataWrapsAroundTheEndLikeARing) {
     auto clip = AudioClip::Create("ring", 4, 2, 8000);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Samples(), 4);
-    EXPECT_EQ(clip->Channels(), 2);
-    EXPECT_FLOAT_EQ(clip->Length(), 0.0005f);
+    EXPECT_EQ(clip->samples(), 4);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_FLOAT_EQ(clip->length(), 0.0005f);
     const float in[6] = {1, 2, 3, 4, 5, 6};  // three frames from frame 3: the last two wrap
     ASSERT_TRUE(clip->SetData(in, 6, 3));
     float out[8];
@@ -53,9 +53,9 @@ TEST(AudioClipTest, WavRoundTripKeeps16BitSamples) {
     auto clip = AudioClip::LoadWav(bytes, "wav");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->GetStorage(), AudioClip::Storage::Int16);
-    EXPECT_EQ(clip->Channels(), 2);
-    EXPECT_EQ(clip->Frequency(), 22050);
-    EXPECT_EQ(clip->Samples(), 300);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), 300);
     std::vector<float> back(stereo.size());
     clip->GetData(back.data(), back.size(), 0);
     for (size_t i = 0; i < back.size(); ++i) ASSERT_NEAR(back[i], stereo[i], 1.0 / 32768) << i;
@@ -81,12 +81,12 @@ TEST(AudioClipTest, BrokenWavIsRefusedWithTheReason) {
 TEST(AudioClipTest, OggVorbisDecodesTo16BitWithItsFormat) {
     auto clip = AudioClip::LoadFile(kOggPath);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Name(), "tone440");
+    EXPECT_EQ(clip->name(), "tone440");
     EXPECT_EQ(clip->GetStorage(), AudioClip::Storage::Int16);
-    EXPECT_EQ(clip->Channels(), 2);
-    EXPECT_EQ(clip->Frequency(), 22050);
-    EXPECT_NEAR(clip->Length(), 0.25f, 0.01f);
-    std::vector<float> data(static_cast<size_t>(clip->Samples()) * 2);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_NEAR(clip->length(), 0.25f, 0.01f);
+    std::vector<float> data(static_cast<size_t>(clip->samples()) * 2);
     clip->GetData(data.data(), data.size(), 0);
     const auto left = testing::Channel(data, 0);
     EXPECT_NEAR(testing::MeasureFrequency(left, 22050), 440.0, 2.0);
@@ -112,7 +112,7 @@ TEST(AudioClipTest, WavWriteReplacesTheFileWhole) {
     ASSERT_TRUE(WavFile::Write16(path, mono.data(), mono.size(), 1, 48000));
     auto clip = AudioClip::LoadFile(path);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Samples(), 480);
+    EXPECT_EQ(clip->samples(), 480);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     std::filesystem::remove_all(dir);
 }

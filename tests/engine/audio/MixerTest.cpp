@@ -23,14 +23,14 @@ TEST_P(ScheduledLoopTest, LoopPartFollowsStartPartWithNoGapAndNoOverlap) {
     auto startClip = ConstantClip(0.25f, kStartFrames);
     auto loopClip = ConstantClip(0.5f, 300);
     AudioVoice start, loop;
-    start.SetClip(startClip);
-    loop.SetClip(loopClip);
-    loop.SetLoop(true);
+    start.setClip(startClip);
+    loop.setClip(loopClip);
+    loop.setLoop(true);
 
-    const double t = Audio::DspTime();
+    const double t = Audio::dspTime();
     start.Play();
-    loop.PlayScheduled(t + static_cast<double>(startClip->Samples()) / startClip->Frequency());
-    EXPECT_TRUE(loop.IsPlaying());
+    loop.PlayScheduled(t + static_cast<double>(startClip->samples()) / startClip->frequency());
+    EXPECT_TRUE(loop.isPlaying());
     RunFrames(8, GetParam());
 
     const std::vector<float> out = Left();
@@ -39,8 +39,8 @@ TEST_P(ScheduledLoopTest, LoopPartFollowsStartPartWithNoGapAndNoOverlap) {
     for (size_t i = 0; i < t0; ++i) ASSERT_EQ(out[i], 0.0f) << i;
     for (size_t i = t0; i < t0 + kStartFrames; ++i) ASSERT_EQ(out[i], 0.25f) << i;
     for (size_t i = t0 + kStartFrames; i < out.size(); ++i) ASSERT_EQ(out[i], 0.5f) << i;
-    EXPECT_FALSE(start.IsPlaying());
-    EXPECT_TRUE(loop.IsPlaying());
+    EXPECT_FALSE(start.isPlaying());
+    EXPECT_TRUE(loop.isPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, ScheduledLoopTest, ::testing::Values(1.0f / 60.0f, 1.0f / 144.0f, 0.05f));
@@ -48,16 +48,16 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, ScheduledLoopTest, ::testing::Values(1.0f /
 TEST_F(MixerTest, FadeIsLinearToTheSample) {
     // A fade run the way a game script runs it: a new volume every frame.
     AudioVoice voice;
-    voice.SetClip(ConstantClip(1.0f, kRate));
-    voice.SetLoop(true);
+    voice.setClip(ConstantClip(1.0f, kRate));
+    voice.setLoop(true);
     voice.Play();
     RunFrames(2);
     const size_t fadeStart = Left().size();
     const float dt = 1.0f / 60.0f;
     const float rate = -1.0f / 0.5f;
     int frames = 0;
-    while (voice.Volume() > 0.0f && frames < 100) {
-        voice.SetVolume(std::max(0.0f, voice.Volume() + rate * dt));
+    while (voice.volume() > 0.0f && frames < 100) {
+        voice.setVolume(std::max(0.0f, voice.volume() + rate * dt));
         Audio::Update(dt);
         ++frames;
     }
@@ -91,16 +91,16 @@ TEST_P(SpeedChangeTest, PositionFollowsSpeedWhileToneKeepsItsPitch) {
     ASSERT_TRUE(group->SetFloat("Pitch Shift", 1.0f / speed));
     ASSERT_TRUE(group->SetFloat("FFT size", fft));
     AudioVoice voice;
-    voice.SetClip(ToneClip(440.0, 4 * kRate));  // 1760 whole cycles: the loop is seamless
-    voice.SetLoop(true);
-    voice.SetOutputAudioMixerGroup(group);
+    voice.setClip(ToneClip(440.0, 4 * kRate));  // 1760 whole cycles: the loop is seamless
+    voice.setLoop(true);
+    voice.setOutputAudioMixerGroup(group);
     voice.Play();
 
     device_->RenderFrames(2 * kRate);
-    EXPECT_NEAR(voice.Time(), 2.0f * speed, 1e-4);
+    EXPECT_NEAR(voice.time(), 2.0f * speed, 1e-4);
     device_->ClearRecorded();
     device_->RenderFrames(kRate);
-    EXPECT_NEAR(voice.Time(), 3.0f * speed, 1e-4);
+    EXPECT_NEAR(voice.time(), 3.0f * speed, 1e-4);
 
     const std::vector<float> out = Left();
     EXPECT_GT(testing::Rms(out), 0.2);
@@ -114,9 +114,9 @@ TEST_F(MixerTest, GroupPitchAloneChangesTempoAndPitchTogether) {
     auto group = AudioMixerGroup::Create("Rate");
     ASSERT_TRUE(group->SetFloat("Pitch", 1.25f));
     AudioVoice voice;
-    voice.SetClip(ToneClip(440.0, 4 * kRate));
-    voice.SetLoop(true);
-    voice.SetOutputAudioMixerGroup(group);
+    voice.setClip(ToneClip(440.0, 4 * kRate));
+    voice.setLoop(true);
+    voice.setOutputAudioMixerGroup(group);
     voice.Play();
     device_->RenderFrames(kRate);
     EXPECT_NEAR(testing::MeasureFrequency(Left(), kRate), 550.0, 1.0);
@@ -124,53 +124,53 @@ TEST_F(MixerTest, GroupPitchAloneChangesTempoAndPitchTogether) {
 
 TEST_F(MixerTest, PauseAndUnPauseKeepThePosition) {
     AudioVoice voice;
-    voice.SetClip(ToneClip(440.0, 2 * kRate));
+    voice.setClip(ToneClip(440.0, 2 * kRate));
     voice.Play();
     RunFrames(30);
-    EXPECT_NEAR(voice.Time(), 0.5f, 1e-3);
+    EXPECT_NEAR(voice.time(), 0.5f, 1e-3);
     voice.Pause();
-    EXPECT_FALSE(voice.IsPlaying());
+    EXPECT_FALSE(voice.isPlaying());
     device_->ClearRecorded();
     RunFrames(30);
-    EXPECT_NEAR(voice.Time(), 0.5f, 1e-3);
+    EXPECT_NEAR(voice.time(), 0.5f, 1e-3);
     EXPECT_EQ(testing::Rms(Left()), 0.0);
     voice.UnPause();
-    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_TRUE(voice.isPlaying());
     RunFrames(15);
-    EXPECT_NEAR(voice.Time(), 0.75f, 1e-3);
+    EXPECT_NEAR(voice.time(), 0.75f, 1e-3);
     // Play on a paused voice resumes as well.
     voice.Pause();
     voice.Play();
     RunFrames(15);
-    EXPECT_NEAR(voice.Time(), 1.0f, 1e-3);
+    EXPECT_NEAR(voice.time(), 1.0f, 1e-3);
 }
 
 TEST_F(MixerTest, GlobalPauseHoldsEverySourceButNotTheClock) {
     AudioVoice voice;
-    voice.SetClip(ToneClip(440.0, 2 * kRate));
+    voice.setClip(ToneClip(440.0, 2 * kRate));
     voice.Play();
     RunFrames(30);
-    Audio::SetPause(true);
-    const double clock = Audio::DspTime();
+    Audio::setPause(true);
+    const double clock = Audio::dspTime();
     device_->ClearRecorded();
     RunFrames(30);
-    EXPECT_NEAR(voice.Time(), 0.5f, 1e-3);
-    EXPECT_TRUE(voice.IsPlaying());
-    EXPECT_NEAR(Audio::DspTime() - clock, 0.5, 1e-3);
+    EXPECT_NEAR(voice.time(), 0.5f, 1e-3);
+    EXPECT_TRUE(voice.isPlaying());
+    EXPECT_NEAR(Audio::dspTime() - clock, 0.5, 1e-3);
     EXPECT_EQ(testing::Rms(Left()), 0.0);
-    Audio::SetPause(false);
+    Audio::setPause(false);
     RunFrames(30);
-    EXPECT_NEAR(voice.Time(), 1.0f, 1e-3);
+    EXPECT_NEAR(voice.time(), 1.0f, 1e-3);
 }
 
 TEST_F(MixerTest, DelayedStartIsPlayingWhilePendingAndStartsOnItsSample) {
     AudioVoice voice;
-    voice.SetClip(ConstantClip(0.5f, 1000));
+    voice.setClip(ConstantClip(0.5f, 1000));
     voice.PlayDelayed(0.1f);
-    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_TRUE(voice.isPlaying());
     RunFrames(3);
-    EXPECT_TRUE(voice.IsPlaying());
-    EXPECT_EQ(voice.TimeSamples(), 0);
+    EXPECT_TRUE(voice.isPlaying());
+    EXPECT_EQ(voice.timeSamples(), 0);
     RunFrames(10);
     const auto out = Left();
     EXPECT_EQ(out[4799], 0.0f);
@@ -178,17 +178,17 @@ TEST_F(MixerTest, DelayedStartIsPlayingWhilePendingAndStartsOnItsSample) {
     EXPECT_EQ(out[5799], 0.5f);
     EXPECT_EQ(out[5800], 0.0f);
     // A clip that does not loop stops at its end and rewinds.
-    EXPECT_FALSE(voice.IsPlaying());
-    EXPECT_EQ(voice.TimeSamples(), 0);
+    EXPECT_FALSE(voice.isPlaying());
+    EXPECT_EQ(voice.timeSamples(), 0);
 }
 
 TEST_F(MixerTest, PausedPendingStartKeepsItsRemainingDelay) {
     AudioVoice voice;
-    voice.SetClip(ConstantClip(0.5f, 1000));
+    voice.setClip(ConstantClip(0.5f, 1000));
     voice.PlayDelayed(0.1f);  // 4800 samples
     device_->RenderFrames(1000);
     voice.Pause();
-    EXPECT_FALSE(voice.IsPlaying());
+    EXPECT_FALSE(voice.isPlaying());
     device_->RenderFrames(10000);
     voice.UnPause();
     device_->RenderFrames(5000);
@@ -199,27 +199,27 @@ TEST_F(MixerTest, PausedPendingStartKeepsItsRemainingDelay) {
 
 TEST_F(MixerTest, PositionSetsInSecondsAndSamplesAndResamplesOtherRates) {
     AudioVoice voice;
-    voice.SetClip(ToneClip(440.0, 44100 * 2, 44100));
-    voice.SetTime(0.5f);
-    EXPECT_EQ(voice.TimeSamples(), 22050);
+    voice.setClip(ToneClip(440.0, 44100 * 2, 44100));
+    voice.setTime(0.5f);
+    EXPECT_EQ(voice.timeSamples(), 22050);
     voice.Play();
     RunFrames(60);
-    EXPECT_NEAR(voice.Time(), 1.5f, 1e-3);
-    voice.SetTimeSamples(0);
-    EXPECT_EQ(voice.TimeSamples(), 0);
-    voice.SetPitch(2.0f);
+    EXPECT_NEAR(voice.time(), 1.5f, 1e-3);
+    voice.setTimeSamples(0);
+    EXPECT_EQ(voice.timeSamples(), 0);
+    voice.setPitch(2.0f);
     device_->ClearRecorded();
     device_->RenderFrames(kRate / 4);
-    EXPECT_NEAR(voice.Time(), 0.5f, 1e-3);
+    EXPECT_NEAR(voice.time(), 0.5f, 1e-3);
     EXPECT_NEAR(testing::MeasureFrequency(Left(), kRate), 880.0, 1.0);
 }
 
 TEST_F(MixerTest, OutOfRangePositionIsClampedWithAWarning) {
     testing::LogCapture log;
     AudioVoice voice;
-    voice.SetClip(ConstantClip(0.5f, 1000));
-    voice.SetTimeSamples(5000);
-    EXPECT_EQ(voice.TimeSamples(), 999);
+    voice.setClip(ConstantClip(0.5f, 1000));
+    voice.setTimeSamples(5000);
+    EXPECT_EQ(voice.timeSamples(), 999);
     EXPECT_TRUE(log.Contains("outside clip"));
 }
 
@@ -233,8 +233,8 @@ TEST_F(MixerTest, OutputDataIsTheNewestSamplesPerChannel) {
     }
     clip->SetData(data.data(), data.size(), 0);
     AudioVoice voice;
-    voice.SetClip(clip);
-    voice.SetVolume(0.5f);
+    voice.setClip(clip);
+    voice.setVolume(0.5f);
     voice.Play();
     device_->RenderFrames(3000);
     std::vector<float> left(256), right(256);
@@ -255,16 +255,16 @@ TEST_F(MixerTest, OutputDataIsTheNewestSamplesPerChannel) {
 TEST_F(MixerTest, GroupVolumeAndMuteScaleTheSumOfTheirSources) {
     auto group = AudioMixerGroup::Create("Sfx");
     AudioVoice a, b;
-    a.SetClip(ConstantClip(0.25f, kRate));
-    b.SetClip(ConstantClip(0.25f, kRate));
-    a.SetOutputAudioMixerGroup(group);
-    b.SetOutputAudioMixerGroup(group);
-    group->SetVolume(0.5f);
+    a.setClip(ConstantClip(0.25f, kRate));
+    b.setClip(ConstantClip(0.25f, kRate));
+    a.setOutputAudioMixerGroup(group);
+    b.setOutputAudioMixerGroup(group);
+    group->setVolume(0.5f);
     a.Play();
     b.Play();
     device_->RenderFrames(100);
     EXPECT_FLOAT_EQ(Left()[50], 0.25f);
-    group->SetMute(true);
+    group->setMute(true);
     device_->RenderFrames(100);  // ramps down over this block
     device_->RenderFrames(100);
     EXPECT_EQ(Left()[250], 0.0f);
@@ -288,12 +288,12 @@ TEST_F(MixerTest, UnknownOrBadParametersAreRefusedAndChangeNothing) {
 }
 
 TEST_F(MixerTest, ClockCountsRenderedSamples) {
-    EXPECT_EQ(Audio::OutputSampleRate(), kRate);
-    EXPECT_EQ(Audio::DspTime(), 0.0);
+    EXPECT_EQ(Audio::outputSampleRate(), kRate);
+    EXPECT_EQ(Audio::dspTime(), 0.0);
     RunFrames(60);
-    EXPECT_NEAR(Audio::DspTime(), 1.0, 1.0 / kRate);
+    EXPECT_NEAR(Audio::dspTime(), 1.0, 1.0 / kRate);
     device_->RenderFrames(480);
-    EXPECT_NEAR(Audio::DspTime(), 1.01, 1.0 / kRate);
+    EXPECT_NEAR(Audio::dspTime(), 1.01, 1.0 / kRate);
 }
 
 }  // namespace

@@ -20,17 +20,17 @@ TEST(SdlAudioDeviceTest, CallbackThreadAdvancesClockAndSources) {
         GTEST_SKIP() << "SDL has no dummy audio driver here";
     }
     AudioVoice voice;
-    voice.SetClip(testing::ToneClip(440.0, 48000));
-    voice.SetLoop(true);
+    voice.setClip(testing::ToneClip(440.0, 48000));
+    voice.setLoop(true);
     voice.Play();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Audio::DspTime() < 0.2 && std::chrono::steady_clock::now() < deadline) {
-        voice.SetVolume(voice.Volume() > 0.5f ? 0.4f : 0.9f);  // main-thread writes during mixing
+    while (Audio::dspTime() < 0.2 && std::chrono::steady_clock::now() < deadline) {
+        voice.setVolume(voice.volume() > 0.5f ? 0.4f : 0.9f);  // main-thread writes during mixing
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_GE(Audio::DspTime(), 0.2);
-    EXPECT_GT(voice.Time(), 0.0f);
-    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_GE(Audio::dspTime(), 0.2);
+    EXPECT_GT(voice.time(), 0.0f);
+    EXPECT_TRUE(voice.isPlaying());
     Audio::Shutdown();
     ::unsetenv("SDL_AUDIODRIVER");
 }

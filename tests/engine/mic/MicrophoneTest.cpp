@@ -42,7 +42,7 @@ protected:
         return path;
     }
     static std::vector<float> Ring(const AudioClipPtr& clip) {
-        std::vector<float> data(static_cast<size_t>(clip->Samples()));
+        std::vector<float> data(static_cast<size_t>(clip->samples()));
         clip->GetData(data.data(), data.size(), 0);
         return data;
     }
@@ -55,7 +55,7 @@ TEST_F(MicrophoneTest, FileComesBackFromTheRingSampleForSampleThenSilence) {
     const std::vector<float> wav = NoiseSamples(kRate * 3 / 2);
     const std::string path = WriteWav("song.wav", wav, 1, kRate);
     Microphone::SetFile(path);
-    ASSERT_EQ(Microphone::Devices(), std::vector<std::string>{"File: song.wav"});
+    ASSERT_EQ(Microphone::devices(), std::vector<std::string>{"File: song.wav"});
     int minF = -1, maxF = -1;
     Microphone::GetDeviceCaps("", minF, maxF);
     EXPECT_EQ(minF, 0);
@@ -63,8 +63,8 @@ TEST_F(MicrophoneTest, FileComesBackFromTheRingSampleForSampleThenSilence) {
 
     auto clip = Microphone::Start("", true, 1, kRate);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Samples(), kRate);
-    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_EQ(clip->samples(), kRate);
+    EXPECT_EQ(clip->channels(), 1);
     EXPECT_TRUE(Microphone::IsRecording(""));
     EXPECT_LE(Microphone::GetPosition(""), 0);
 
@@ -115,7 +115,7 @@ TEST_F(MicrophoneTest, EndStopsTheCaptureAndKeepsTheClip) {
     Microphone::End("");
     EXPECT_FALSE(Microphone::IsRecording(""));
     EXPECT_EQ(Microphone::GetPosition(""), 0);
-    EXPECT_EQ(clip->Samples(), 8000);
+    EXPECT_EQ(clip->samples(), 8000);
 }
 
 TEST_F(MicrophoneTest, BadStartsReturnNoClipAndSayWhy) {
@@ -146,11 +146,11 @@ TEST_F(MicrophoneTest, CaptureClipPlaysThroughASourceIntoAMutedGroup) {
     const auto decoded = WavFile::Decode(*ReadFileBytes(path), error);
     Microphone::SetFile(path);
     auto group = AudioMixerGroup::Create("Microphone");
-    group->SetMute(true);
+    group->setMute(true);
     AudioVoice source;
-    source.SetLoop(true);
-    source.SetOutputAudioMixerGroup(group);
-    source.SetClip(Microphone::Start("", true, 1, 48000));
+    source.setLoop(true);
+    source.setOutputAudioMixerGroup(group);
+    source.setClip(Microphone::Start("", true, 1, 48000));
 
     const float dt = 1.0f / 60.0f;  // 800 samples a frame
     Microphone::Update(dt);
