@@ -43,7 +43,8 @@ TEST_P(ScheduledLoopTest, LoopPartFollowsStartPartWithNoGapAndNoOverlap) {
     EXPECT_TRUE(loop.isPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, ScheduledLoopTest, ::testing::Values(1.0f / 60.0f, 1.0f / 144.0f, 0.05f));
+INSTANTIATE_TEST_SUITE_P(FrameTimes, ScheduledLoopTest, ::testing::Values(1.0f / 60.0f, 1.0f / 144.0f, 0.05f),
+                         [](const auto& info) { return "Fps" + std::to_string(std::lround(1.0f / info.param)); });
 
 TEST_F(MixerTest, FadeIsLinearToTheSample) {
     // A fade run the way a game script runs it: a new volume every frame.
@@ -82,6 +83,8 @@ struct SpeedCase {
     float fftSize;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << "speed " << c.speed << ", FFT size " << c.fftSize; }
+
 class SpeedChangeTest : public NullAudioTest, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(SpeedChangeTest, PositionFollowsSpeedWhileToneKeepsItsPitch) {
@@ -108,7 +111,8 @@ TEST_P(SpeedChangeTest, PositionFollowsSpeedWhileToneKeepsItsPitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SpeedChangeTest,
-                         ::testing::Values(SpeedCase{0.75f, 2048.0f}, SpeedCase{1.25f, 1024.0f}));
+                         ::testing::Values(SpeedCase{0.75f, 2048.0f}, SpeedCase{1.25f, 1024.0f}),
+                         [](const auto& info) { return info.param.speed < 1.0f ? "Slower" : "Faster"; });
 
 TEST_F(MixerTest, GroupPitchAloneChangesTempoAndPitchTogether) {
     auto group = AudioMixerGroup::Create("Rate");
