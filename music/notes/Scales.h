@@ -32,7 +32,9 @@ public:
             int operator*() const { return value_; }
             iterator& operator++();
             void operator++(int) { ++*this; }
-            bool operator==(std::default_sentinel_t) const { return done_; }
+            bool operator==(const iterator& other) const {
+                return done_ == other.done_ && (done_ || step_ == other.step_);
+            }
 
         private:
             friend class DiatonicSequence;
@@ -45,7 +47,7 @@ public:
 
         explicit DiatonicSequence(int limitIndex) : limit_(limitIndex) {}
         iterator begin() const { return iterator(limit_); }
-        std::default_sentinel_t end() const { return {}; }
+        iterator end() const { return iterator(); }
 
     private:
         int limit_;
