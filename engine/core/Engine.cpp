@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/mic/Microphone.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
@@ -63,6 +65,15 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         video_.reset();
         return false;
     }
+    AudioBackend audio;
+    if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
+        error = "the audio backend '" + options_.audio + "' could not start";
+        video_->Close();
+        video_.reset();
+        return false;
+    }
+    if (options_.micFile)
+        Microphone::SetFile(*options_.micFile, options_.fixedDt > 0 ? MicFileClock::FrameTime : MicFileClock::RealTime);
     for (auto& m : Modules())
         if (m.init && !m.init(options_, error)) {
             error = m.name + ": " + error;
@@ -135,6 +146,9 @@ void Engine::RunFrame() {
     // 6. LateUpdate.
     world.RunLateUpdates();
     RunHooks(FramePhase::LateUpdate);
+    // Sound after the game's updates, so this frame's volume changes shape this frame's samples.
+    Microphone::Update(Time::unscaledDeltaTime());
+    Audio::Update(Time::unscaledDeltaTime());
     // 7. Layout.
     RunHooks(FramePhase::Layout);
     // 8. Render.
@@ -187,6 +201,8 @@ void Engine::Shutdown() {
     Resources::UnloadUnusedAssets();
     for (auto it = Modules().rbegin(); it != Modules().rend(); ++it)
         if (it->shutdown) it->shutdown();
+    Microphone::Shutdown();
+    Audio::Shutdown();
     if (video_) video_->Close();
     video_.reset();
     script_.reset();
