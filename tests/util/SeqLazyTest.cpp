@@ -266,6 +266,8 @@ TEST(LazySequence, StdContainersConvertAndTemporariesAreKeptAlive) {
     EXPECT_EQ(FE::ToList(FE::Reverse(words)), (std::vector<std::string>{"c", "b", "a"}));
     auto owned = FE::Take(std::vector<std::string>{"x", "y", "z"}, 2);
     EXPECT_EQ(FE::ToList(owned), (std::vector<std::string>{"x", "y"}));
+    const int array[] = {1, 2, 3};
+    EXPECT_EQ(FE::ToList(FE::Reverse(array)), (std::vector<int>{3, 2, 1}));
     Seq<int> braced{1, 2};
     EXPECT_EQ(FE::ToList(FE::Append(braced, std::vector<int>{3})), (std::vector<int>{1, 2, 3}));
 }

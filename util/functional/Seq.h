@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <ranges>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -110,14 +111,21 @@ public:
         requires detail::ContainerOf<C, T>
     Seq(C&& c) {  // NOLINT: implicit on purpose, so callers pass containers directly
         using Plain = std::remove_cvref_t<C>;
-        std::shared_ptr<const Plain> held;
-        if constexpr (std::is_lvalue_reference_v<C>) {
-            // Non-owning: aliasing an empty owner.
-            held = std::shared_ptr<const Plain>(std::shared_ptr<const Plain>(), std::addressof(c));
+        if constexpr (std::is_array_v<Plain>) {
+            static_assert(std::is_lvalue_reference_v<C>, "a temporary array cannot be kept");
+            // A built-in array is referred to through a span.
+            using Span = std::span<const std::remove_extent_t<Plain>, std::extent_v<Plain>>;
+            source_ = std::make_shared<const ContainerSource<Span>>(std::make_shared<const Span>(c));
         } else {
-            held = std::make_shared<const Plain>(std::move(c));
+            std::shared_ptr<const Plain> held;
+            if constexpr (std::is_lvalue_reference_v<C>) {
+                // Non-owning: aliasing an empty owner.
+                held = std::shared_ptr<const Plain>(std::shared_ptr<const Plain>(), std::addressof(c));
+            } else {
+                held = std::make_shared<const Plain>(std::move(c));
+            }
+            source_ = std::make_shared<const ContainerSource<Plain>>(std::move(held));
         }
-        source_ = std::make_shared<const ContainerSource<Plain>>(std::move(held));
     }
 
     // fn() makes a new cursor each time; it must not read any source itself.
