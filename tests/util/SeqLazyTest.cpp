@@ -134,7 +134,7 @@ void PrintTo(const LazyCase& c, std::ostream* os) { *os << c.name; }
 
 class LazyOperation : public testing::TestWithParam<LazyCase> {};
 
-TEST_P(LazyOperation, StepsAndReleasesSourcesAsSpecified) {
+TEST_P(LazyOperation, StepsAndReleasesItsSources) {
     const LazyCase& c = GetParam();
     auto live = std::make_shared<LiveCursors>();
     std::vector<Probe> probes;
