@@ -72,6 +72,11 @@ public:
     int redirectLimit() const { return redirectLimit_; }
     void SetRedirectLimit(int limit) { redirectLimit_ = limit < 0 ? 0 : limit; }
 
+    // Peers are always verified; this replaces the system's trusted authorities
+    // with the ones in a PEM file (a private service, tests). Empty = system.
+    const std::string& certificateAuthorityFile() const { return caFile_; }
+    void SetCertificateAuthorityFile(std::string path) { caFile_ = std::move(path); }
+
     const std::shared_ptr<DownloadHandler>& downloadHandler() const { return downloadHandler_; }
     void SetDownloadHandler(std::shared_ptr<DownloadHandler> handler);
     const std::shared_ptr<UploadHandlerRaw>& uploadHandler() const { return uploadHandler_; }
@@ -136,6 +141,7 @@ private:
     double timeout_ = kDefaultTimeout;
     double connectTimeout_ = kDefaultConnectTimeout;
     int redirectLimit_ = 0;
+    std::string caFile_;
     std::shared_ptr<DownloadHandler> downloadHandler_;
     std::shared_ptr<UploadHandlerRaw> uploadHandler_;
     std::weak_ptr<const void> owner_;
