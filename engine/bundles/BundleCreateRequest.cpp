@@ -24,29 +24,12 @@ std::shared_ptr<BundleCreateRequest> BundleCreateRequest::Start(std::future<Bund
     return request;
 }
 
-int BundleCreateRequest::AddCompleted(Handler handler) {
-    if (!handler) return 0;
-    if (done_) {
-        handler(*this);
-        return 0;
-    }
-    const int id = nextId_++;
-    handlers_.emplace_back(id, std::move(handler));
-    return id;
-}
-
-void BundleCreateRequest::RemoveCompleted(int id) {
-    std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
-}
-
 void BundleCreateRequest::Finish() {
     Bundle::LoadResult result = work_.get();
     if (!result.bundle) Log::Error(result.error);
     bundle_ = std::move(result.bundle);
-    done_ = true;
-    auto handlers = std::move(handlers_);
-    handlers_.clear();
-    for (auto& [id, handler] : handlers) handler(*this);
+    Complete();
+    completed.Clear();
 }
 
 void BundleCreateRequest::Poll() {

@@ -76,33 +76,17 @@ struct WebRequest::Transfer {
 
 // --- operation
 
-bool WebRequestAsyncOperation::isDone() const { return request_->isDone(); }
-
-float WebRequestAsyncOperation::progress() const { return request_->downloadProgress(); }
-
-int WebRequestAsyncOperation::AddCompleted(Handler handler) {
-    if (!handler || dropped_) return 0;
-    if (fired_) {
-        handler(*this);
-        return 0;
-    }
-    const int id = nextId_++;
-    handlers_.emplace_back(id, std::move(handler));
-    return id;
-}
-
-void WebRequestAsyncOperation::RemoveCompleted(int id) {
-    std::erase_if(handlers_, [id](const auto& entry) { return entry.first == id; });
-}
-
 void WebRequestAsyncOperation::Fire() {
-    if (fired_ || dropped_) return;
-    fired_ = true;
-    // Cleared before the calls: handlers often capture the request, and a
-    // handler may dispose it.
-    auto handlers = std::move(handlers_);
-    handlers_.clear();
-    for (auto& [id, handler] : handlers) handler(*this);
+    if (isDone()) return;
+    // Handlers often capture the request, and a handler may dispose it: the
+    // event's snapshot keeps the call safe.
+    Complete();
+    completed.Clear();
+}
+
+void WebRequestAsyncOperation::Drop() {
+    completed.Clear();
+    Complete();
 }
 
 // --- request
@@ -212,8 +196,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
         // The first operation is gone; this one only reports the outcome.
         if (disposed_ && !sent_) Log::Error("WebRequest: a disposed request cannot be sent (" + url_ + ")");
         sent_ = true;
-        op->fired_ = true;
-        if (disposed_ || ownerExpired()) op->Drop();
+        op->Drop();
         operation_ = op;
         return op;
     }
@@ -471,8 +454,12 @@ std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) 
 }
 
 void WebRequest::FireCompleted() {
-    if (disposed_ || ownerExpired()) return;
-    if (auto op = operation_.lock()) op->Fire();
+    auto op = operation_.lock();
+    if (!op) return;
+    if (disposed_ || ownerExpired())
+        op->Drop();
+    else
+        op->Fire();
 }
 
 const char* WebRequest::ResultName(Result result) {

@@ -6,7 +6,7 @@
 //   request->SetRequestHeader("Authorization", "Bearer " + token);
 //   request->SetOwner(weakSelf);   // aborted without callbacks once the owner is gone
 //   auto op = request->SendWebRequest();
-//   op->AddCompleted([](engine::WebRequestAsyncOperation& op) { ... op.webRequest().downloadHandler()->text() ... });
+//   op->completed.Add([request](engine::AsyncOperation&) { ... request->downloadHandler()->text() ... });
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -128,6 +128,7 @@ void WebRequests::Poll(int waitMilliseconds) {
             op->webRequest().EndTransfer(code);
             r.ended.push_back(op);
         }
+        for (auto& op : r.running) op->SetProgress(op->webRequest().downloadProgress());
     }
 
     // Completions run last, outside curl: a handler may send, abort or dispose.

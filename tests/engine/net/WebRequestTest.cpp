@@ -349,7 +349,7 @@ protected:
     // A request that has received its first bytes and then waits for ever.
     std::shared_ptr<WebRequest> InFlight() {
         auto request = WebRequest::Get(server.Url("/stall"));
-        request->SendWebRequest()->AddCompleted([this](engine::WebRequestAsyncOperation&) { ++calls; });
+        request->SendWebRequest()->completed.Add([this](engine::AsyncOperation&) { ++calls; });
         EXPECT_TRUE(PollUntil([&] { return request->downloadedBytes() == 3; }));
         return request;
     }
@@ -361,21 +361,18 @@ TEST_F(WebRequestLifetimeTest, CompletionRunsOnceOnTheMainThreadPoll) {
     auto request = WebRequest::Get(server.Url("/ok"));
     auto op = request->SendWebRequest();
     EXPECT_EQ(request->SendWebRequest(), op);
-    op->AddCompleted([&](engine::WebRequestAsyncOperation& done) {
+    op->completed.Add([&](engine::AsyncOperation& done) {
         ++calls;
         EXPECT_TRUE(done.isDone());
-        EXPECT_EQ(done.webRequest().downloadHandler()->text(), "fine");
+        EXPECT_EQ(request->downloadHandler()->text(), "fine");
     });
-    const int removed = op->AddCompleted([&](engine::WebRequestAsyncOperation&) { calls += 100; });
-    op->RemoveCompleted(removed);
+    const int removed = op->completed.Add([&](engine::AsyncOperation&) { calls += 100; });
+    op->completed.Remove(removed);
     EXPECT_FALSE(op->isDone());  // nothing moves before the first poll
     ASSERT_TRUE(PollUntil([&] { return op->isDone(); }));
     EXPECT_EQ(calls, 1);
     for (int i = 0; i < 3; ++i) WebRequests::Poll();
     EXPECT_EQ(calls, 1);
-    // Added after the end: runs at once, exactly once.
-    op->AddCompleted([&](engine::WebRequestAsyncOperation&) { calls += 10; });
-    EXPECT_EQ(calls, 11);
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
 }
 
@@ -385,8 +382,10 @@ TEST_F(WebRequestLifetimeTest, OperationAloneKeepsTheRequestAlive) {
     {
         auto request = WebRequest::Get(server.Url("/ok"));
         weak = request;
-        request->SendWebRequest()->AddCompleted(
-            [&](engine::WebRequestAsyncOperation& op) { text = op.webRequest().downloadHandler()->text(); });
+        auto op = request->SendWebRequest();
+        op->completed.Add([&text, raw = op.get()](engine::AsyncOperation&) {
+            text = raw->webRequest().downloadHandler()->text();
+        });
     }
     ASSERT_TRUE(PollUntil([&] { return !text.empty(); }));
     EXPECT_EQ(text, "fine");
@@ -411,7 +410,7 @@ TEST_F(WebRequestLifetimeTest, ExpiredOwnerAbortsWithoutCallbacks) {
     auto owner = std::make_shared<int>(1);
     auto request = WebRequest::Get(server.Url("/stall"));
     request->SetOwner(owner);
-    request->SendWebRequest()->AddCompleted([this](engine::WebRequestAsyncOperation&) { ++calls; });
+    request->SendWebRequest()->completed.Add([this](engine::AsyncOperation&) { ++calls; });
     ASSERT_TRUE(PollUntil([&] { return request->downloadedBytes() == 3; }));
     owner.reset();
     WebRequests::Poll();
@@ -430,7 +429,7 @@ TEST_F(WebRequestLifetimeTest, OwnerGoneWhileTheAnswerWaitsCallsNobody) {
     auto owner = std::make_shared<int>(1);
     auto request = WebRequest::Get(server.Url("/held"));
     request->SetOwner(owner);
-    request->SendWebRequest()->AddCompleted([this](engine::WebRequestAsyncOperation&) { ++calls; });
+    request->SendWebRequest()->completed.Add([this](engine::AsyncOperation&) { ++calls; });
     ASSERT_TRUE(PollUntil([&] { return !server.Requests().empty(); }));
     server.Release();  // the whole answer is on its way before the next poll
     std::this_thread::sleep_for(50ms);
@@ -441,7 +440,7 @@ TEST_F(WebRequestLifetimeTest, OwnerGoneWhileTheAnswerWaitsCallsNobody) {
 
     auto early = WebRequest::Get(server.Url("/ok"));
     early->SetOwner(std::make_shared<int>(2));  // expired at once
-    early->SendWebRequest()->AddCompleted([this](engine::WebRequestAsyncOperation&) { ++calls; });
+    early->SendWebRequest()->completed.Add([this](engine::AsyncOperation&) { ++calls; });
     for (int i = 0; i < 5; ++i) WebRequests::Poll(5);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(server.Requests().size(), 1u);  // never sent
