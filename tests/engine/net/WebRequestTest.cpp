@@ -410,11 +410,13 @@ TEST_F(WebRequestLifetimeTest, ExpiredOwnerAbortsWithoutCallbacks) {
     auto owner = std::make_shared<int>(1);
     auto request = WebRequest::Get(server.Url("/stall"));
     request->SetOwner(owner);
-    request->SendWebRequest()->completed.Add([this](engine::AsyncOperation&) { ++calls; });
+    auto op = request->SendWebRequest();
+    op->completed.Add([this](engine::AsyncOperation&) { ++calls; });
     ASSERT_TRUE(PollUntil([&] { return request->downloadedBytes() == 3; }));
     owner.reset();
     WebRequests::Poll();
     EXPECT_TRUE(request->isDone());
+    EXPECT_TRUE(op->isDone());  // a routine waiting on it is not left hanging
     EXPECT_EQ(request->result(), Result::NetworkError);
     EXPECT_EQ(WebRequests::ActiveCount(), 0u);
     WebRequests::Poll();
