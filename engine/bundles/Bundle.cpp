@@ -293,7 +293,8 @@ std::shared_ptr<const TextAsset> Bundle::LoadTextAsset(std::string_view name) {
     const BundleAsset* asset = GetAsset(name, AssetType::Text);
     if (!asset) asset = GetAsset(name, AssetType::Bytes);
     if (!asset) return nullptr;
-    auto text = std::make_shared<const TextAsset>(asset->name, asset->bytes);
+    auto text = std::make_shared<const TextAsset>(
+        asset->name, std::string(reinterpret_cast<const char*>(asset->bytes->data()), asset->bytes->size()));
     texts_.emplace(asset->name, text);
     return text;
 }

@@ -23,7 +23,7 @@
 
 #include "engine/bundles/BundleAsset.h"
 #include "engine/bundles/BundleLimits.h"
-#include "engine/bundles/TextAsset.h"
+#include "engine/core/Resources.h"  // TextAsset
 
 namespace engine {
 

@@ -67,7 +67,7 @@ void ExpectSongBundle(Bundle& bundle) {
     // A bytes asset reads as a text asset too, byte for byte.
     auto midi = bundle.LoadTextAsset("melody.mid.bytes");
     ASSERT_NE(midi, nullptr);
-    EXPECT_EQ(midi->bytes(), std::vector<std::uint8_t>({'M', 'T', 'h', 'd', 0, 0, 0, 6}));
+    EXPECT_EQ(midi->bytes(), std::string("MThd\0\0\0\x06", 8));
 
     const auto* melody = bundle.GetAsset("melody", AssetType::Audio);
     ASSERT_NE(melody, nullptr);
