@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/bundles/BundleCreateRequest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -67,6 +68,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         video_.reset();
         return false;
     }
+    RegisterAudioAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
         error = "the audio backend '" + options_.audio + "' could not start";
