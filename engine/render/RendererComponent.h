@@ -37,6 +37,8 @@ public:
 
     // Every listed renderer (enabled on an active object), in no particular order.
     static const std::vector<RendererComponent*>& All();
+    // Bumped whenever a renderer joins or leaves the list.
+    static uint64_t ListVersion();
 
 protected:
     bool IsStepped() const override { return false; }

@@ -19,6 +19,7 @@ struct Glyph {
     char32_t character = 0;
     bool bold = false;
     const Texture* texture = nullptr;  // null for glyphs with no pixels (space)
+    int page = -1;                     // index into the font's atlases()
     Rect uv;                           // normalized, y up
     // At the font's sampling size, in pixels: bitmap size, offset of its left edge from the
     // pen and of its top edge above the baseline, and the pen advance.
@@ -63,7 +64,11 @@ public:
     // Drops every glyph and shrinks the atlas to nothing (pages come back on demand).
     void ClearGlyphs();
     int glyphCount() const { return static_cast<int>(glyphs_.size()); }
+    // Atlas pages; pages emptied by ClearGlyphs stay (0 by 0) so old pointers stay valid.
     const std::vector<std::shared_ptr<Texture>>& atlases() const { return atlases_; }
+    int atlasCount() const { return pagesUsed_; }
+    // Bumped by every ClearGlyphs of any font: laid-out text made before is stale.
+    static uint64_t Generation();
 
     // Metrics at the sampling size, pixels; ascender above, descender below the baseline (negative).
     int samplingPointSize() const { return options_.samplingPointSize; }
@@ -93,6 +98,7 @@ private:
     std::vector<std::shared_ptr<Texture>> atlases_;
     // Shelf packing state of the last page.
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    int pagesUsed_ = 0;
 };
 
 // The one table of font files by name. Defaults: "DejaVuSans", "DejaVuSans-Bold",

@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -79,6 +80,8 @@ struct TextInfo {
     Vector2 preferredSize;  // width and height of the laid-out text
     bool overflows = false;  // taller than the box
     std::u32string missingCharacters;  // no font of the fallback chain has them
+    // Keeps the atlas pages and sprite pictures the quads point at alive.
+    std::vector<std::shared_ptr<const Texture>> textures;
 
     // The link under a point, or -1.
     int FindLink(Vector2 point) const;
