@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -16,6 +17,17 @@
 namespace engine {
 
 namespace {
+// Untextured graphics draw with one white pixel, so translucent colours blend like textures.
+const Texture* WhiteTexture() {
+    static std::shared_ptr<Texture> white = [] {
+        auto t = Texture::Create(1, 1);
+        t->SetPixel(0, 0, Color32(255, 255, 255, 255));
+        t->Apply();
+        return t;
+    }();
+    return white.get();
+}
+
 int& SubmitterId() {
     static int id = -1;
     return id;
@@ -81,7 +93,7 @@ void UI::Submit(DrawList& list) {
             Color tint = g->tint();
             for (const UIQuad& q : quads) {
                 DrawQuad d;
-                d.texture = q.texture;
+                d.texture = q.texture ? q.texture : WhiteTexture();
                 d.uv = q.uv;
                 for (int i = 0; i < 4; ++i) {
                     Vector3 w = m.MultiplyPoint3x4(Vector3(q.corners[i]));
