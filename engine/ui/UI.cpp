@@ -1,6 +1,9 @@
 #include "engine/ui/UI.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -17,6 +20,15 @@ void UI::UpdateLayout() {
     LayoutRebuilder::RebuildDirty();
     Selectable::UpdateAll();
     Graphic::UpdateCrossFades(Time::unscaledDeltaTime(), Time::deltaTime());
+}
+
+std::optional<Vector2> UI::ScreenPointOf(GameObject* go) {
+    RectTransform* rt = go ? go->rectTransform() : nullptr;
+    Canvas* canvas = go ? go->GetComponentInParent<Canvas>() : nullptr;
+    if (!rt || !canvas) return std::nullopt;
+    Vector3 c[4];
+    rt->GetWorldCorners(c);
+    return RectTransformUtility::WorldToScreenPoint(canvas->eventCamera(), (c[0] + c[2]) * 0.5f);
 }
 
 }  // namespace engine

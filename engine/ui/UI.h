@@ -5,9 +5,14 @@
 //                                transitions and colour fades;
 //   step 8  UI::Submit(list)     every canvas's quads into the draw list (InstallRenderer()
 //                                registers it with the Renderer once).
+#include <optional>
+
+#include "engine/core/Math.h"
+
 namespace engine {
 
 class DrawList;
+class GameObject;
 
 class UI {
 public:
@@ -17,6 +22,9 @@ public:
     // Registers Submit as a Renderer submitter (again after Renderer::Reset()).
     static void InstallRenderer();
     static void UninstallRenderer();
+    // The screen point at the middle of a user-interface object, seen through its canvas's
+    // camera; none for objects outside canvases. Fit for Engine::screenPointOf.
+    static std::optional<Vector2> ScreenPointOf(GameObject* go);
 };
 
 }  // namespace engine

@@ -124,6 +124,11 @@ TEST_F(UIRenderTest, CameraCanvasMapsScreenPointsThroughItsCamera) {
     EXPECT_NEAR(corners[0].x, 40 - 6.4f + 6.0f, 1e-3f);
     EXPECT_NEAR(corners[0].y, 20 - 3.6f + 3.0f, 1e-3f);
 
+    auto centre = UI::ScreenPointOf(b->gameObject());
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR(centre->x, 650, 1e-2f);
+    EXPECT_NEAR(centre->y, 350, 1e-2f);
+
     Move({650, 350});
     Frame();
     auto* pointer = module->GetPointerEventData(PointerInputModule::kMouseLeftId);
