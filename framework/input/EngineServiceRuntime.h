@@ -4,7 +4,7 @@
 
 namespace tovrik {
 
-class EngineServiceRuntime final : public IEngineService {
+class EngineServiceRuntime : public IEngineService {
 public:
     float realtimeSinceStartup() const override;
     int renderedFrameCount() const override;
