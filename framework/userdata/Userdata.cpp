@@ -125,6 +125,7 @@ bool Userdata::Load() {
     std::u16string key;
     try {
         key = StoreKey();
+        if (key.empty()) throw std::invalid_argument("the scramble key is empty");
     } catch (const std::exception& e) {
         Log::Error(std::string("The user-data store cannot be read: ") + e.what());
         return false;
@@ -136,7 +137,6 @@ bool Userdata::Load() {
     try {
         auto scrambled = utf16::FromUtf8(*raw, true);
         if (!scrambled) throw DamagedFile("the file is not UTF-8");
-        if (key.empty() && !scrambled->empty()) throw DamagedFile("the scramble key is empty");
         std::u16string plain = Obfuscation::Xor(*scrambled, key);
         if (utf16::HasLoneSurrogate(plain)) throw DamagedFile("the unscrambled text is not valid");
         std::string json = utf16::ToUtf8(plain);
