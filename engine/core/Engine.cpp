@@ -19,6 +19,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/Renderer.h"
 #include "engine/routines/Routine.h"
 
 namespace engine {
@@ -68,6 +70,15 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         video_.reset();
         return false;
     }
+    if (video_->IsHeadless()) {
+        Renderer::SetBackend(CreateNullRenderBackend());
+    } else {
+        std::string renderError;
+        auto backend = CreateSdlRenderBackend(video_->NativeWindow(), renderError);
+        if (!backend) Log::Warning("Drawing is off: " + renderError);
+        Renderer::SetBackend(std::move(backend));
+    }
+    RegisterRenderResourceLoaders();
     RegisterAudioAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
@@ -160,6 +171,7 @@ void Engine::RunFrame() {
     RunHooks(FramePhase::Layout);
     // 8. Render.
     RunHooks(FramePhase::Render);
+    Renderer::Render();
     Time::MarkRendered();
     // 9. End-of-frame waits.
     RunHooks(FramePhase::EndOfFrame);
@@ -190,9 +202,9 @@ int Engine::Run() {
     }
     int code = 0;
     if (options_.screenshot) {
-        if (!screenshotWriter) {
-            Log::Warning("--screenshot: no renderer is available to write " + *options_.screenshot);
-        } else if (!screenshotWriter(*options_.screenshot)) {
+        bool written = screenshotWriter ? screenshotWriter(*options_.screenshot)
+                                        : Renderer::WriteScreenshot(*options_.screenshot);
+        if (!written) {
             Log::Error("Could not write the screenshot " + *options_.screenshot);
             code = 1;
         }
@@ -209,6 +221,7 @@ void Engine::Shutdown() {
     for (auto it = Modules().rbegin(); it != Modules().rend(); ++it)
         if (it->shutdown) it->shutdown();
     WebRequests::AbortAll();
+    Renderer::Reset();
     Microphone::Shutdown();
     Audio::Shutdown();
     if (video_) video_->Close();
