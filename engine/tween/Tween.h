@@ -73,7 +73,10 @@ public:
 
     int EffectiveLoops() const { return loops < 0 ? -1 : (loops == 0 ? 1 : loops); }
     float FullDuration() const;  // loops included, delay excluded; infinity for endless loops
-    float FullPosition() const { return completedLoops * duration + position; }
+    float FullPosition() const {
+        int loopsToCount = position >= duration && completedLoops > 0 ? completedLoops - 1 : completedLoops;
+        return static_cast<float>(loopsToCount) * duration + position;
+    }
     bool IsInfinite() const { return EffectiveLoops() < 0; }
 
     // Moves to a position on the whole timeline (loops included, delay excluded). Returns
