@@ -15,6 +15,9 @@ class Transform;
 enum class WrapMode { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 
 struct AnimationEvent {
+    AnimationEvent() = default;
+    AnimationEvent(float t, std::string function, int i = 0, float f = 0, std::string str = {})
+        : time(t), functionName(std::move(function)), intParameter(i), floatParameter(f), stringParameter(std::move(str)) {}
     float time = 0;
     std::string functionName;
     int intParameter = 0;
