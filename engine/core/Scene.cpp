@@ -97,6 +97,8 @@ void Activate(const PendingLoad& load) {
 }
 }  // namespace
 
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
 Scene::~Scene() {
     // Left-over objects go without callbacks only at shutdown.
     while (!roots_.empty()) roots_.pop_back();

@@ -17,7 +17,7 @@ enum class LoadSceneMode { Single = 0, Additive = 1 };
 
 class Scene {
 public:
-    explicit Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(std::string name, int buildIndex);
     ~Scene();
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }

@@ -1,0 +1,51 @@
+// One frame of the loop with 10,000 active components and 1,000 running routines.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+class Spinner : public Component {
+public:
+    void Update() override { angle += Time::deltaTime(); }
+    float angle = 0;
+};
+
+class Waiter : public Component {};
+
+Routine Tick(int& n) {
+    while (true) {
+        ++n;
+        co_await NextFrame{};
+    }
+}
+}  // namespace
+
+static void BM_Frame(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    EngineOptions o;
+    o.video = o.audio = "null";
+    o.fixedDt = 1.0 / 60;
+    std::string error;
+    if (!Engine::Get().Init(o, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int components = static_cast<int>(state.range(0));
+    const int routines = static_cast<int>(state.range(1));
+    int ticks = 0;
+    for (int i = 0; i < components / 10; ++i) {
+        auto* go = GameObject::Create("g");
+        for (int k = 0; k < 10; ++k) go->AddComponent<Spinner>();
+    }
+    for (int i = 0; i < routines; ++i) GameObject::Create("w")->AddComponent<Waiter>()->StartCoroutine(Tick(ticks));
+    Engine::Get().RunFrame();
+    for (auto _ : state) Engine::Get().RunFrame();
+    benchmark::DoNotOptimize(ticks);
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_Frame)->Args({10000, 1000})->Unit(benchmark::kMicrosecond);

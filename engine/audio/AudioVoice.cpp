@@ -1,0 +1,231 @@
+#include "engine/audio/AudioVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioLock.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+using State = VoiceState::State;
+
+namespace {
+constexpr float kMaxPitch = 3.0f;
+}
+
+AudioVoice::AudioVoice() : state_(std::make_unique<VoiceState>()) {
+    AudioLockGuard lock(AudioMutex());
+    Mixer::Instance().AddVoiceUnlocked(state_.get());
+}
+
+AudioVoice::~AudioVoice() {
+    AudioLockGuard lock(AudioMutex());
+    Mixer::Instance().RemoveVoiceUnlocked(state_.get());
+    // The clip and group go with the state while the lock is held, so the audio
+    // thread never sees them half released.
+    state_.reset();
+}
+
+void AudioVoice::setClip(AudioClipPtr clip) {
+    AudioLockGuard lock(AudioMutex());
+    auto& s = *state_;
+    s.clip = std::move(clip);
+    s.state = State::Stopped;
+    s.position = 0.0;
+    s.pausedPendingLeft = -1;
+}
+
+AudioClipPtr AudioVoice::clip() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->clip;
+}
+
+void AudioVoice::StartAtUnlocked(int64_t frame) {
+    auto& s = *state_;
+    if (!s.clip) return;
+    if (s.state == State::Playing || s.state == State::Pending) s.position = 0.0;
+    s.startFrame = std::max(frame, Mixer::Instance().framesRendered());
+    s.state = State::Pending;
+    s.pausedPendingLeft = -1;
+    s.appliedGain = -1.0f;
+}
+
+void AudioVoice::Play() {
+    AudioLockGuard lock(AudioMutex());
+    if (state_->state == State::Paused) {
+        UnPause();
+        return;
+    }
+    StartAtUnlocked(Mixer::Instance().framesRendered());
+}
+
+void AudioVoice::PlayDelayed(float delay) {
+    if (!std::isfinite(delay)) {
+        Log::Error("AudioSource.PlayDelayed: delay must be a number");
+        return;
+    }
+    AudioLockGuard lock(AudioMutex());
+    const Mixer& m = Mixer::Instance();
+    const double frames = std::max(0.0, static_cast<double>(delay)) * m.sampleRate();
+    StartAtUnlocked(m.framesRendered() + static_cast<int64_t>(std::llround(frames)));
+}
+
+void AudioVoice::PlayScheduled(double dspTime) {
+    if (!std::isfinite(dspTime)) {
+        Log::Error("AudioSource.PlayScheduled: time must be a number");
+        return;
+    }
+    AudioLockGuard lock(AudioMutex());
+    const double frame = std::max(0.0, dspTime) * Mixer::Instance().sampleRate();
+    StartAtUnlocked(static_cast<int64_t>(std::llround(frame)));
+}
+
+void AudioVoice::Pause() {
+    AudioLockGuard lock(AudioMutex());
+    auto& s = *state_;
+    if (s.state == State::Pending) {
+        s.pausedPendingLeft = std::max<int64_t>(0, s.startFrame - Mixer::Instance().framesRendered());
+        s.state = State::Paused;
+    } else if (s.state == State::Playing) {
+        s.pausedPendingLeft = -1;
+        s.state = State::Paused;
+    }
+}
+
+void AudioVoice::UnPause() {
+    AudioLockGuard lock(AudioMutex());
+    auto& s = *state_;
+    if (s.state != State::Paused) return;
+    const int64_t now = Mixer::Instance().framesRendered();
+    s.startFrame = now + std::max<int64_t>(0, s.pausedPendingLeft);
+    s.state = State::Pending;
+    s.pausedPendingLeft = -1;
+    s.appliedGain = -1.0f;
+}
+
+void AudioVoice::Stop() {
+    AudioLockGuard lock(AudioMutex());
+    auto& s = *state_;
+    s.state = State::Stopped;
+    s.position = 0.0;
+    s.pausedPendingLeft = -1;
+}
+
+bool AudioVoice::isPlaying() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->state == State::Playing || state_->state == State::Pending;
+}
+
+float AudioVoice::time() const {
+    AudioLockGuard lock(AudioMutex());
+    const auto& s = *state_;
+    return s.clip ? static_cast<float>(s.position / s.clip->frequency()) : 0.0f;
+}
+
+void AudioVoice::setTime(float seconds) {
+    AudioLockGuard lock(AudioMutex());
+    const auto& s = *state_;
+    if (!s.clip) return;
+    if (!std::isfinite(seconds)) {
+        Log::Error("AudioSource.time must be a number");
+        return;
+    }
+    setTimeSamples(static_cast<int>(std::floor(static_cast<double>(seconds) * s.clip->frequency())));
+}
+
+int AudioVoice::timeSamples() const {
+    AudioLockGuard lock(AudioMutex());
+    return static_cast<int>(state_->position);
+}
+
+void AudioVoice::setTimeSamples(int samples) {
+    AudioLockGuard lock(AudioMutex());
+    auto& s = *state_;
+    if (!s.clip) return;
+    if (samples < 0 || samples >= s.clip->samples()) {
+        Log::Warning("AudioSource position " + std::to_string(samples) + " is outside clip \"" +
+                     s.clip->name() + "\" of " + std::to_string(s.clip->samples()) + " samples");
+        samples = std::clamp(samples, 0, s.clip->samples() - 1);
+    }
+    s.position = samples;
+}
+
+float AudioVoice::pitch() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->pitch;
+}
+
+void AudioVoice::setPitch(float pitch) {
+    if (!std::isfinite(pitch)) {
+        Log::Error("AudioSource.pitch must be a number");
+        return;
+    }
+    AudioLockGuard lock(AudioMutex());
+    state_->pitch = std::clamp(pitch, 0.0f, kMaxPitch);
+}
+
+bool AudioVoice::loop() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->loop;
+}
+
+void AudioVoice::setLoop(bool loop) {
+    AudioLockGuard lock(AudioMutex());
+    state_->loop = loop;
+}
+
+float AudioVoice::volume() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->volume;
+}
+
+void AudioVoice::setVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        Log::Error("AudioSource.volume must be a number");
+        return;
+    }
+    AudioLockGuard lock(AudioMutex());
+    state_->volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool AudioVoice::mute() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->mute;
+}
+
+void AudioVoice::setMute(bool mute) {
+    AudioLockGuard lock(AudioMutex());
+    state_->mute = mute;
+}
+
+AudioMixerGroupPtr AudioVoice::outputAudioMixerGroup() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->group;
+}
+
+void AudioVoice::setOutputAudioMixerGroup(AudioMixerGroupPtr group) {
+    AudioLockGuard lock(AudioMutex());
+    state_->group = std::move(group);
+}
+
+void AudioVoice::GetOutputData(float* samples, int n, int channel) const {
+    if (!samples || n <= 0) return;
+    if (channel < 0 || channel >= Mixer::kOutputChannels) {
+        Log::Error("AudioSource.GetOutputData: no output channel " + std::to_string(channel));
+        std::fill(samples, samples + n, 0.0f);
+        return;
+    }
+    AudioLockGuard lock(AudioMutex());
+    const auto& s = *state_;
+    const int kept = std::min(n, VoiceState::kHistoryFrames);
+    const int older = n - kept;
+    std::fill(samples, samples + older, 0.0f);
+    constexpr uint32_t mask = VoiceState::kHistoryFrames - 1;
+    uint32_t at = (s.historyWrite - static_cast<uint32_t>(kept)) & mask;
+    const float* h = s.history[channel].data();
+    for (int i = 0; i < kept; ++i, at = (at + 1) & mask) samples[older + i] = h[at];
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// The order in which the game teaches the notes: the note taught at level n is entry n - 1.
+#include <array>
+
+namespace tovrik {
+
+struct LearnedNotes {
+    // Recorder note indices.
+    static constexpr std::array<int, 9> NotesUnlockOrderInt = {11, 9, 7, 12, 14, 4, 2, 0, 5};
+    // The same notes as names read by Flute::NameToFluteIndex.
+    static constexpr std::array<const char*, 9> NotesUnlockOrderString = {"B", "A", "G", "C6", "D6",
+                                                                          "E", "D", "C", "F"};
+};
+
+}  // namespace tovrik

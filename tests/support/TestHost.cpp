@@ -1,0 +1,128 @@
+#include "tests/support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Storage.h"
+
+namespace tovrik::test {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tovrik-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+TestHost::TestHost() : TestHost(Config{}) {}
+
+TestHost::TestHost(const Config& config) {
+    sink_ = engine::Log::AddSink([this](const engine::LogLine& line) { logs_.push_back(line); });
+    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+
+    engine::EngineOptions options;
+    options.video = "null";
+    options.audio = "null";
+    options.fixedDt = config.dt;
+    options.width = config.width;
+    options.height = config.height;
+    options.storage = storage_.path().string();
+    options.micFile = config.micFile;
+    options.resources = config.resources ? *config.resources : std::string(TOVRIK_RESOURCES_DIR);
+    std::string error;
+    if (!engine::Engine::Get().Init(options, error)) ADD_FAILURE() << "engine init failed: " << error;
+    hook_ = engine::Engine::Get().AddHook(engine::FramePhase::Input, "test input", [this] {
+        auto now = std::move(pending_);
+        pending_ = std::move(after_);
+        after_.clear();
+        for (auto& f : now) f();
+    });
+}
+
+TestHost::~TestHost() {
+    engine::Engine::Get().Shutdown();
+    engine::SceneManager::ClearRegistrations();
+    engine::Templates::Clear();
+    engine::Resources::ResetLoaders();
+    engine::Resources::SetRoot(TOVRIK_RESOURCES_DIR);
+    engine::Storage::ResetRoot();
+    engine::Log::RemoveSink(sink_);
+}
+
+void TestHost::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Get().RunFrame();
+}
+
+bool TestHost::StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        Step();
+        if (done()) return true;
+    }
+    return false;
+}
+
+void TestHost::StepSeconds(double seconds) {
+    double dt = engine::Engine::Get().options().fixedDt;
+    int frames = static_cast<int>(seconds / dt + 0.5);
+    Step(frames < 1 ? 1 : frames);
+}
+
+void TestHost::PressKey(engine::KeyCode key) {
+    pending_.push_back([key] { engine::InputFeed::KeyDown(key); });
+    after_.push_back([key] { engine::InputFeed::KeyUp(key); });
+}
+
+void TestHost::KeyDown(engine::KeyCode key) {
+    pending_.push_back([key] { engine::InputFeed::KeyDown(key); });
+}
+
+void TestHost::KeyUp(engine::KeyCode key) {
+    pending_.push_back([key] { engine::InputFeed::KeyUp(key); });
+}
+
+void TestHost::MouseMove(engine::Vector2 position) {
+    pending_.push_back([position] { engine::InputFeed::MouseMove(position); });
+}
+
+void TestHost::MouseButton(int button, bool down) {
+    pending_.push_back([button, down] { engine::InputFeed::MouseButton(button, down); });
+}
+
+bool TestHost::Click(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    if (!go) return false;
+    engine::Vector2 p = engine::InputScript::ScreenPointOf(go);
+    pending_.push_back([p] {
+        engine::InputFeed::MouseMove(p);
+        engine::InputFeed::MouseButton(0, true);
+    });
+    after_.push_back([] { engine::InputFeed::MouseButton(0, false); });
+    return true;
+}
+
+bool TestHost::Logged(engine::LogLevel level, std::string_view fragment) const {
+    for (auto& l : logs_)
+        if (l.level == level && l.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+int TestHost::CountLogs(engine::LogLevel atLeast) const {
+    int n = 0;
+    for (auto& l : logs_) n += l.level >= atLeast;
+    return n;
+}
+
+}  // namespace tovrik::test

@@ -1,0 +1,75 @@
+#pragma once
+// Runs the engine in-process and headless for tests: a fixed frame time, scripted input,
+// a temporary storage folder and captured log lines.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+
+namespace tovrik::test {
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class TestHost {
+public:
+    struct Config {
+        double dt = 1.0 / 60.0;
+        int width = 1280;
+        int height = 720;
+        std::optional<std::string> micFile;
+        std::optional<std::string> resources;
+    };
+
+    TestHost();
+    explicit TestHost(const Config& config);
+    ~TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    void Step(int frames = 1);
+    // Steps until done() holds (checked after each frame); false when maxFrames ran out.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
+    void StepSeconds(double seconds);
+
+    // Input for the next frame: a press lasts one frame.
+    void PressKey(engine::KeyCode key);
+    void KeyDown(engine::KeyCode key);
+    void KeyUp(engine::KeyCode key);
+    void MouseMove(engine::Vector2 position);
+    void MouseButton(int button, bool down);
+    // Press over the middle of an active object (by name or path) in the next frame,
+    // release in the frame after. False when there is no such object.
+    bool Click(const std::string& path);
+
+    const std::vector<engine::LogLine>& logs() const { return logs_; }
+    bool Logged(engine::LogLevel level, std::string_view fragment) const;
+    int CountLogs(engine::LogLevel atLeast) const;
+    void ClearLogs() { logs_.clear(); }
+
+    const std::filesystem::path& storage() const { return storage_.path(); }
+
+private:
+    std::vector<engine::LogLine> logs_;
+    std::vector<std::function<void()>> pending_;
+    std::vector<std::function<void()>> after_;
+    TempDir storage_;
+    int sink_ = 0;
+    int hook_ = 0;
+};
+
+}  // namespace tovrik::test

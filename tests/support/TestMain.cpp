@@ -1,1 +1,0 @@
-// Shared test support lives here; tests link it with gtest_main.
