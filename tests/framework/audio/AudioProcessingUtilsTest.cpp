@@ -84,3 +84,31 @@ TEST_F(FillSamplesTest, NoSourceIsSilence) {
 
 }  // namespace
 }  // namespace tovrik
+
+#include "framework/audio/iOSAudioHelpers.h"
+
+namespace tovrik {
+namespace {
+
+TEST(iOSAudioHelpers, RouteChangeIsReportedOnceOnTheNextStep) {
+    using Reason = iOSAudioHelpers::AudioRouteChangeReason;
+    std::vector<std::pair<Reason, bool>> routes;
+    std::vector<Reason> bluetooth;
+    const int a = iOSAudioHelpers::AudioRouteChanged.Add([&](Reason r, bool b) { routes.push_back({r, b}); });
+    const int b = iOSAudioHelpers::BluetoothDeviceChanged.Add([&](Reason r) { bluetooth.push_back(r); });
+    iOSAudioHelpers::Update();
+    EXPECT_TRUE(routes.empty());
+    iOSAudioHelpers::AudioRouteChangedCallback(1, true);
+    iOSAudioHelpers::Update();
+    iOSAudioHelpers::Update();
+    iOSAudioHelpers::AudioRouteChangedCallback(3, true);
+    iOSAudioHelpers::Update();
+    EXPECT_EQ(routes, (std::vector<std::pair<Reason, bool>>{{Reason::NewDeviceAvailable, true}, {Reason::CategoryChange, true}}));
+    EXPECT_EQ(bluetooth, std::vector<Reason>{Reason::NewDeviceAvailable});
+    EXPECT_FALSE(iOSAudioHelpers::AnyOutputConnected());
+    iOSAudioHelpers::AudioRouteChanged.Remove(a);
+    iOSAudioHelpers::BluetoothDeviceChanged.Remove(b);
+}
+
+}  // namespace
+}  // namespace tovrik
