@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioAssets.h"
+#include "engine/bundles/BundleCreateRequest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -13,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/mic/Microphone.h"
+#include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
@@ -65,6 +68,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         video_.reset();
         return false;
     }
+    RegisterAudioAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
         error = "the audio backend '" + options_.audio + "' could not start";
@@ -129,6 +133,9 @@ void Engine::RunFrame() {
     Input::BeginFrame(Time::unscaledDeltaTime());
     if (video_) video_->PumpEvents();
     if (script_) script_->Apply(Time::realtimeSinceStartupAsDouble());
+    // Finished downloads and bundle loads call back before this frame's updates.
+    WebRequests::Poll();
+    BundleCreateRequest::Poll();
     RunHooks(FramePhase::Input);
     // 2. The event system.
     RunHooks(FramePhase::EventSystem);
@@ -201,6 +208,7 @@ void Engine::Shutdown() {
     Resources::UnloadUnusedAssets();
     for (auto it = Modules().rbegin(); it != Modules().rend(); ++it)
         if (it->shutdown) it->shutdown();
+    WebRequests::AbortAll();
     Microphone::Shutdown();
     Audio::Shutdown();
     if (video_) video_->Close();
