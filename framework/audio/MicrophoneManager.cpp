@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/mic/Microphone.h"
 #include "engine/platform/Permission.h"
-#include "framework/audio/LocalizedText.h"
+#include "framework/localization/Language.h"
 
 namespace tovrik {
 
@@ -124,7 +124,7 @@ std::string MicrophoneManager::ErrorMessageText(StartListeningError error) {
     const char* key = ErrorKey(error);
     if (!key)
         throw std::out_of_range("Unknown StartListeningError " + std::to_string(static_cast<int>(error)));
-    return LocalizedText(key) + "\n\n" + LocalizedText("question-try-again");
+    return Language::Get(key) + "\n\n" + Language::Get("question-try-again");
 }
 
 void MicrophoneManager::ShowErrorMessage(StartListeningError error) {

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "framework/localization/Language.h"
 #include "engine/mic/Microphone.h"
 #include "engine/platform/Permission.h"
 #include "tests/framework/audio/FakeCaptureDevice.h"
@@ -19,9 +24,32 @@ namespace {
 using Error = MicrophoneManager::StartListeningError;
 using WaitType = MicrophoneManager::MicrophoneStartupWaitType;
 
+// An English sheet with the start-up errors, in a resources folder of the test's own.
+class EnglishTexts {
+public:
+    EnglishTexts() {
+        std::filesystem::create_directories(dir.path() / "Localization");
+        std::ofstream(dir.path() / "Localization" / "Localization en-GB.csv", std::ios::binary)
+            << "key,en-GB\n"
+               "error-no-microphone-permission,The game may not use the microphone.\n"
+               "error-no-microphones,No microphone was found.\n"
+               "error-microphone-timeout,The microphone did not answer.\n"
+               "question-try-again,Try again?\n";
+    }
+    test::TestHost::Config Config() const {
+        test::TestHost::Config config;
+        config.resources = dir.path().string();
+        return config;
+    }
+    test::TempDir dir;
+};
+
 class MicrophoneManagerTest : public ::testing::Test {
 protected:
+    MicrophoneManagerTest() : host(texts.Config()) {}
     void SetUp() override {
+        Language::ResetForTests();
+        Language::Load(LanguageZone::en_gb);
         auto device = std::make_unique<test::FakeCaptureDevice>();
         fake = device.get();
         engine::Microphone::SetBackend(std::move(device));
@@ -36,6 +64,7 @@ protected:
     void TearDown() override {
         MicrophoneManager::ShowConfirmation = nullptr;
         engine::Permission::SetScripted(std::nullopt);
+        Language::ResetForTests();
     }
 
     void Start(std::optional<std::string> name = std::nullopt, int delay = 5) {
@@ -43,6 +72,7 @@ protected:
             std::move(name), [this] { ++successes; }, [this](Error e) { errors.push_back(e); }, delay);
     }
 
+    EnglishTexts texts;
     test::TestHost host;
     test::FakeCaptureDevice* fake = nullptr;
     MicrophoneManager* manager = nullptr;
@@ -75,12 +105,17 @@ TEST(MicrophoneManagerRules, ActiveMicrophoneIsAnExactDeviceNameOrTheDefault) {
     EXPECT_EQ(MicrophoneManager::ProcessActiveMicrophone(std::string("USB Mic"), {}), std::nullopt);
 }
 
-TEST(MicrophoneManagerRules, ErrorTextIsTheMessageThenTheRetryQuestion) {
+TEST_F(MicrophoneManagerTest, ErrorTextIsTheMessageThenTheRetryQuestion) {
     EXPECT_EQ(MicrophoneManager::ErrorMessageText(Error::ErrorNoPermission),
-              "error-no-microphone-permission\n\nquestion-try-again");
-    EXPECT_EQ(MicrophoneManager::ErrorMessageText(Error::ErrorNoMicrophones), "error-no-microphones\n\nquestion-try-again");
-    EXPECT_EQ(MicrophoneManager::ErrorMessageText(Error::ErrorTimeout), "error-microphone-timeout\n\nquestion-try-again");
-    EXPECT_THROW(MicrophoneManager::ErrorMessageText(static_cast<Error>(7)), std::out_of_range);
+              "The game may not use the microphone.\n\nTry again?");
+    EXPECT_EQ(MicrophoneManager::ErrorMessageText(Error::ErrorNoMicrophones), "No microphone was found.\n\nTry again?");
+    EXPECT_EQ(MicrophoneManager::ErrorMessageText(Error::ErrorTimeout), "The microphone did not answer.\n\nTry again?");
+    try {
+        MicrophoneManager::ErrorMessageText(static_cast<Error>(7));
+        FAIL() << "no error";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "Unknown StartListeningError 7");
+    }
 }
 
 TEST_F(MicrophoneManagerTest, StartsAfterTheDelayAndRaisesOnUpdateOncePerFrameWhileListening) {
@@ -192,7 +227,7 @@ TEST_F(MicrophoneManagerTest, NoDeviceShowsTheErrorAndConfirmRetries) {
     Start();
     host.Step(2);
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0], "error-no-microphones\n\nquestion-try-again");
+    EXPECT_EQ(dialogs[0], "No microphone was found.\n\nTry again?");
     EXPECT_FALSE(manager->IsInitialized());
 
     fake->names = {"Fake Mic"};
@@ -231,7 +266,7 @@ TEST_F(MicrophoneManagerTest, NoSamplesTimesOutAfterTheTimeoutAndEndsTheCapture)
     EXPECT_TRUE(dialogs.empty());
     host.StepSeconds(0.2);
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0], "error-microphone-timeout\n\nquestion-try-again");
+    EXPECT_EQ(dialogs[0], "The microphone did not answer.\n\nTry again?");
     EXPECT_FALSE(fake->capturing());
     EXPECT_FALSE(manager->IsInitialized());
     EXPECT_EQ(manager->AudioSource()->clip(), nullptr);
@@ -269,7 +304,7 @@ TEST_F(MicrophoneManagerTest, DeniedPermissionShowsTheErrorAndCapturesNothing) {
     EXPECT_TRUE(dialogs.empty()) << "the answer is awaited for four frames";
     host.Step(1);
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0], "error-no-microphone-permission\n\nquestion-try-again");
+    EXPECT_EQ(dialogs[0], "The game may not use the microphone.\n\nTry again?");
     EXPECT_EQ(fake->starts, 0);
     EXPECT_FALSE(manager->IsInitialized());
     host.Step(20);
