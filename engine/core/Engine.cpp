@@ -21,6 +21,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/Renderer.h"
 #include "engine/routines/Routine.h"
@@ -82,6 +83,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         Renderer::SetBackend(std::move(backend));
     }
     RegisterRenderResourceLoaders();
+    RegisterRenderBundleDecoders();
     RegisterAudioAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
