@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "framework/input/EngineService.h"
+#include "framework/localization/Language.h"
 #include "framework/scenes/FadeOverlay.h"
 
 namespace tovrik {
@@ -102,7 +103,7 @@ void SceneLoader::Begin(std::optional<std::string> sceneName, bool isInstant, fl
         loader->KillTransition();
     }
     if (loader->loadingText)
-        loader->loadingText->SetActive(IsLanguageInitialized && IsLanguageInitialized());
+        loader->loadingText->SetActive(IsLanguageInitialized ? IsLanguageInitialized() : Language::IsInitialized());
     loader->gameObject()->SetActive(true);
     loadLevelRoutine_ = loader->StartCoroutine(loader->Transition(std::move(sceneName), isInstant, fadeOut, fadeIn));
 }

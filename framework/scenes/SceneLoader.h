@@ -44,8 +44,8 @@ public:
 
     static engine::Event<> OnBeforeSceneUnload;
     static engine::Event<> OnAfterSceneLoad;
-    // Whether a language table is loaded, so the loading text can be shown (installed by
-    // the localization once it exists; without it the text stays hidden).
+    // Whether a language table is loaded, so the loading text can be shown; unset, the
+    // localization answers.
     static inline std::function<bool()> IsLanguageInitialized;
 
     // An unknown scene (name or id) logs an error and changes nothing.
