@@ -180,14 +180,8 @@ bool Userdata::Save() {
         if (!plain) throw std::runtime_error("the account record holds text that is not UTF-8");
         std::u16string scrambled = Obfuscation::Xor(*plain, StoreKey());
         if (!FileAccess::CreateDirectory("Internal")) throw std::runtime_error("the folder \"Internal\" cannot be made");
-        if (!FileAccess::WriteAllText(FilePath, utf16::ToUtf8(scrambled), true))
+        if (!FileAccess::WriteAllText(FilePath, utf16::ToUtf8(scrambled), true, true))
             throw std::runtime_error("the file could not be written");
-        if (auto full = FileAccess::Resolve(FilePath)) {
-            std::error_code ec;
-            std::filesystem::permissions(*full,
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::replace, ec);
-        }
     } catch (const std::exception& e) {
         Log::Exception(std::string("The user-data store could not be saved: ") + e.what());
         return false;
