@@ -143,6 +143,8 @@ struct GroupCase {
     int frontClicks;  // the button on the panel
 };
 
+std::ostream& operator<<(std::ostream& os, const GroupCase& c) { return os << c.name; }
+
 class CanvasGroupCases : public UIFixture, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(CanvasGroupCases, GroupDecidesWhatThePointerReaches) {

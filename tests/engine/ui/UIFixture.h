@@ -88,8 +88,15 @@ protected:
         canvas->UpdateRootPlacement();
     }
 
+    // The tree goes while the fixture's lists are alive: disabling controls may still raise events.
     void TearDown() override {
         for (int id : hooks_) Engine::Get().RemoveHook(id);
+        std::vector<Ref<GameObject>> roots;
+        for (Canvas* c : Canvas::All())
+            if (c->isRootCanvas()) roots.emplace_back(c->gameObject());
+        if (eventSystem) roots.emplace_back(eventSystem->gameObject());
+        for (auto& r : roots)
+            if (r) Object::DestroyImmediate(r.get());
     }
 
     // A rectangle at a screen rectangle (pixels, y up), anchored to its parent's bottom-left.
