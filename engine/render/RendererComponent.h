@@ -1,0 +1,53 @@
+#pragma once
+// Base of the components that cameras draw (sprites, world-space text). Enabled renderers on
+// active objects are listed; each camera draws those on the layers of its culling mask, sorted
+// by (sortingLayer, sortingOrder, tree order).
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class Camera;
+
+class RendererComponent : public Component {
+public:
+    ~RendererComponent() override;
+
+    int sortingLayer = 0;  // an id: higher layers draw later
+    int sortingOrder = 0;
+
+    // World-space box of what it draws.
+    virtual Bounds bounds() const = 0;
+    // Seen by at least one camera in the last rendered frame.
+    bool isVisible() const { return visible_; }
+
+    // Called when isVisible changes after a rendered frame.
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+
+    // Adds its quads for `camera`; `base` carries the camera's slot and this renderer's sorting.
+    virtual void Submit(const Camera& camera, DrawList& list, const DrawKey& key) = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Every listed renderer (enabled on an active object), in no particular order.
+    static const std::vector<RendererComponent*>& All();
+    // Bumped whenever a renderer joins or leaves the list.
+    static uint64_t ListVersion();
+
+protected:
+    bool IsStepped() const override { return false; }
+
+private:
+    friend class Renderer;
+    bool listed_ = false;
+    bool visible_ = false;
+    bool seenThisFrame_ = false;
+};
+
+}  // namespace engine
