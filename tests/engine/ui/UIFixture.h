@@ -75,8 +75,6 @@ protected:
             nextFrameInput.clear();
             for (auto& f : now) f();
         }));
-        hooks_.push_back(Engine::Get().AddHook(FramePhase::EventSystem, "ui events", [] { UI::ProcessEvents(); }));
-        hooks_.push_back(Engine::Get().AddHook(FramePhase::Layout, "ui layout", [] { UI::UpdateLayout(); }));
 
         GameObject* esGo = GameObject::Create("EventSystem");
         eventSystem = esGo->AddComponent<EventSystem>();
