@@ -35,10 +35,19 @@ public:
     static void DontDestroyOnLoad(Object* object);
 
     const std::shared_ptr<detail::ObjectControl>& Control() const { return control_; }
+    // Expires when the object is destroyed: hand it to work that must not outlive the object
+    // (a web request's owner).
+    std::weak_ptr<void> Lifetime() const {
+        if (!lifetime_ && control_->object) lifetime_ = std::make_shared<char>(0);
+        return lifetime_;
+    }
 
 protected:
     // Called by the destruction machinery; the control block reads null afterwards.
-    void MarkDead() { control_->object = nullptr; }
+    void MarkDead() {
+        control_->object = nullptr;
+        lifetime_.reset();
+    }
     bool destroying_ = false;
     bool dying_ = false;  // its OnDisable/OnDestroy are running
     friend class World;
@@ -47,6 +56,7 @@ private:
     std::string name_;
     int instanceId_;
     std::shared_ptr<detail::ObjectControl> control_;
+    mutable std::shared_ptr<void> lifetime_;
 };
 
 // A weak handle to an object (or an interface an object implements). Every stored

@@ -103,7 +103,9 @@ TEST(ResourcesTest, LoadsTextByPathWithoutExtensionAndRefusesEscapes) {
     std::filesystem::create_directories(dir.path() / "Songs/Main");
     std::ofstream(dir.path() / "Songs/Main/list.txt") << "\xEF\xBB\xBFsong-a\nsong-b\n";
     std::ofstream(dir.path() / "secret.txt") << "no";
-    TestHost host(TestHost::Config{.resources = dir.path().string()});
+    TestHost::Config config;
+    config.resources = dir.path().string();
+    TestHost host(config);
     auto list = Resources::Load<TextAsset>("Songs/Main/list");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->text(), "song-a\nsong-b\n");

@@ -172,3 +172,12 @@ TEST_F(LifecycleTest, FrameStepsRunInOrder) {
     EXPECT_EQ(Trace(), (Lines{"input", "events", "Update", "after-update", "routine", "after-routines", "animation",
                               "LateUpdate", "after-late", "layout", "render", "end-of-frame", "cleanup"}));
 }
+
+TEST_F(LifecycleTest, LifetimeTokenExpiresWithTheObject) {
+    auto* go = GameObject::Create("owner");
+    std::weak_ptr<void> token = go->AddComponent<Recorder>()->Lifetime();
+    EXPECT_FALSE(token.expired());
+    Object::Destroy(go);
+    host.Step();
+    EXPECT_TRUE(token.expired());
+}
