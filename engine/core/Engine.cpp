@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/bundles/BundleCreateRequest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -18,7 +21,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/Renderer.h"
 #include "engine/routines/Routine.h"
+#include "engine/tween/DOTween.h"
 
 namespace engine {
 namespace {
@@ -67,6 +74,17 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         video_.reset();
         return false;
     }
+    if (video_->IsHeadless()) {
+        Renderer::SetBackend(CreateNullRenderBackend());
+    } else {
+        std::string renderError;
+        auto backend = CreateSdlRenderBackend(video_->NativeWindow(), renderError);
+        if (!backend) Log::Warning("Drawing is off: " + renderError);
+        Renderer::SetBackend(std::move(backend));
+    }
+    RegisterRenderResourceLoaders();
+    RegisterRenderBundleDecoders();
+    RegisterAudioAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
         error = "the audio backend '" + options_.audio + "' could not start";
@@ -147,6 +165,9 @@ void Engine::RunFrame() {
     Routines::ResumeWaiting();
     RunHooks(FramePhase::Routines);
     // 5. Tweens, animators, particles.
+    Tweens::Update();
+    Animators::Update();
+    Particles::Update();
     RunHooks(FramePhase::Animation);
     // 6. LateUpdate.
     world.RunLateUpdates();
@@ -158,6 +179,7 @@ void Engine::RunFrame() {
     RunHooks(FramePhase::Layout);
     // 8. Render.
     RunHooks(FramePhase::Render);
+    Renderer::Render();
     Time::MarkRendered();
     // 9. End-of-frame waits.
     RunHooks(FramePhase::EndOfFrame);
@@ -188,9 +210,9 @@ int Engine::Run() {
     }
     int code = 0;
     if (options_.screenshot) {
-        if (!screenshotWriter) {
-            Log::Warning("--screenshot: no renderer is available to write " + *options_.screenshot);
-        } else if (!screenshotWriter(*options_.screenshot)) {
+        bool written = screenshotWriter ? screenshotWriter(*options_.screenshot)
+                                        : Renderer::WriteScreenshot(*options_.screenshot);
+        if (!written) {
             Log::Error("Could not write the screenshot " + *options_.screenshot);
             code = 1;
         }
@@ -200,13 +222,17 @@ int Engine::Run() {
 
 void Engine::Shutdown() {
     if (!initialized_) return;
+    Tweens::Reset();
     SceneManager::Reset();
     Routines::Reset();
+    Animators::Reset();
+    Particles::Reset();
     World::Get().Reset();
     Resources::UnloadUnusedAssets();
     for (auto it = Modules().rbegin(); it != Modules().rend(); ++it)
         if (it->shutdown) it->shutdown();
     WebRequests::AbortAll();
+    Renderer::Reset();
     Microphone::Shutdown();
     Audio::Shutdown();
     if (video_) video_->Close();

@@ -1,0 +1,267 @@
+#include "music/songs/MusicXMLToSongConverter.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "music/notes/Flute.h"
+#include "music/notes/Notes.h"
+
+namespace tovrik {
+using namespace MusicXml;
+
+namespace {
+struct NoteTypeLength {
+    std::string_view type;
+    float quarters;
+};
+constexpr std::array<NoteTypeLength, 12> NoteTypeLengths = {{
+    {"maxima", 32},  {"long", 16},      {"longa", 16},   {"breve", 8},    {"whole", 4},      {"half", 2},
+    {"quarter", 1},  {"eighth", 0.5f},  {"16th", 0.25f}, {"32nd", 0.125f}, {"32th", 0.125f}, {"64th", 0.0625f},
+}};
+
+// Three eighths of a quarter note of silence before the next note.
+constexpr float GapInQuarters = 1.5f * 0.25f;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool HasTie(const Note& note, std::string_view type) {
+    if (!note.Ties) return false;
+    return std::any_of(note.Ties->begin(), note.Ties->end(),
+                       [&](const Tie& t) { return t.Type && EqualsIgnoringCase(*t.Type, type); });
+}
+
+bool HasRepeat(const MeasureBase& measure, std::string_view direction) {
+    if (!measure.Barlines) return false;
+    return std::any_of(measure.Barlines->begin(), measure.Barlines->end(), [&](const Barline& b) {
+        return b.Repeat && b.Repeat->Direction && EqualsIgnoringCase(*b.Repeat->Direction, direction);
+    });
+}
+}  // namespace
+
+float MusicXMLToSongConverter::GetLengthValueFromNoteType(const std::string& type) {
+    for (const NoteTypeLength& row : NoteTypeLengths)
+        if (row.type == type) return row.quarters;
+    throw std::runtime_error("GetLengthValueFromNoteType called with unknown type \"" + type + "\"");
+}
+
+float MusicXMLToSongConverter::CalculateBpm(const Metronome& metronome) {
+    return GetLengthValueFromNoteType(metronome.BeatUnit.value_or("")) * metronome.PerMinute;
+}
+
+float MusicXMLToSongConverter::CalculateNoteDuration(const Note& note) {
+    float length = GetLengthValueFromNoteType(note.Type);
+    float dots = 1, dot = 1;
+    for (int i = 0; i < note.NDots; ++i) {
+        dot *= 0.5f;
+        dots += dot;
+    }
+    float ratio = 1;
+    // A ratio with a zero count would give endless notes: such a mark is not a tuplet.
+    if (note.TimeModification && note.TimeModification->ActualNotes > 0 && note.TimeModification->NormalNotes > 0)
+        ratio = static_cast<float>(note.TimeModification->NormalNotes) /
+                static_cast<float>(note.TimeModification->ActualNotes);
+    return length * dots * ratio;
+}
+
+int MusicXMLToSongConverter::GetFluteIndex(const Pitch& pitch, int octaveFix) {
+    char step = pitch.Step.empty() ? '\0' : pitch.Step[0];
+    return Flute::PitchToFluteIndex(pitch.Octave + octaveFix, Notes::ToneNameToTone(step), pitch.Alter);
+}
+
+float MusicXMLToSongConverter::GetUpdatedNoteDuration(const std::string& songName, float noteDuration,
+                                                      const TimeData& timeData) {
+    const float quarter = timeData.QuarterNoteDuration;
+    const float gap = quarter * GapInQuarters;
+    // One division tick; without divisions there is no tick to fall back on.
+    const float floor =
+        timeData.DivisionsPerQuarterNote > 0 ? quarter * (1.0f / static_cast<float>(timeData.DivisionsPerQuarterNote)) : 0;
+    if (songName == IndieZovevaName && noteDuration == quarter)
+        return noteDuration > 2 * gap ? noteDuration - 2 * gap : floor;
+    return noteDuration > gap ? noteDuration - gap : floor;
+}
+
+bool MusicXMLToSongConverter::EqualPitches(const Pitch& a, const Pitch& b) {
+    return a.Alter == b.Alter && a.Octave == b.Octave && EqualsIgnoringCase(a.Step, b.Step);
+}
+
+bool MusicXMLToSongConverter::IsStartOfTie(const Note& note) { return HasTie(note, "start"); }
+bool MusicXMLToSongConverter::IsEndOfTie(const Note& note) { return HasTie(note, "stop"); }
+bool MusicXMLToSongConverter::HasRepeatStart(const MeasureBase& measure) { return HasRepeat(measure, "forward"); }
+bool MusicXMLToSongConverter::HasRepeatEnd(const MeasureBase& measure) { return HasRepeat(measure, "backward"); }
+bool MusicXMLToSongConverter::HasRepeatEndingNumber(const MeasureBase& measure) {
+    if (!measure.Barlines) return false;
+    return std::any_of(measure.Barlines->begin(), measure.Barlines->end(),
+                       [](const Barline& b) { return b.Ending.has_value(); });
+}
+
+void MusicXMLToSongConverter::Initialize(const ScorePartWise& score) {
+    timeData_ = {};
+    repeatData_ = {};
+    tieData_ = {};
+    otherData_ = {};
+    song_ = {};
+    score_ = &score;
+    songName_ = score.Work && score.Work->WorkTitle ? *score.Work->WorkTitle : std::string();
+
+    // Scores written an octave down (a clef with an octave change) are played as written;
+    // every other score is lifted by an octave into the recorder's range.
+    otherData_.OctaveFix = 1;
+    const auto& first = score.Parts.front().Measures.front();
+    if (first.Attributes && first.Attributes->Clef && first.Attributes->Clef->OctaveChange != 0)
+        otherData_.OctaveFix = 0;
+}
+
+void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure) {
+    if (measure.Attributes) {
+        if (measure.Attributes->Divisions != 0) timeData_.DivisionsPerQuarterNote = measure.Attributes->Divisions;
+        if (measure.Attributes->Time) timeData_.TimeSignature = *measure.Attributes->Time;
+    }
+    if (measure.Direction && measure.Direction->DirectionType && measure.Direction->DirectionType->Metronome) {
+        float bpm = CalculateBpm(*measure.Direction->DirectionType->Metronome);
+        if (bpm > 0 && std::isfinite(bpm))
+            timeData_.SetBpm(bpm);
+        else  // a tempo of 0 would stretch every later note without end
+            engine::Log::Warning("Measure " + std::to_string(measure.Number) + " of \"" + songName_ +
+                                 "\" has a metronome mark without a tempo; the tempo before it stays");
+    }
+    if (song_.bpm == 0) {
+        song_.bpm = timeData_.Bpm;
+        song_.minDurationWithTail = timeData_.QuarterNoteDuration / 2.5f;
+        song_.ticksPerQuarterNote = static_cast<float>(timeData_.DivisionsPerQuarterNote);
+    }
+}
+
+std::pair<int, bool> MusicXMLToSongConverter::ProcessRepeats(const MeasurePartWise& measure, int index) {
+    RepeatData& r = repeatData_;
+    if (!r.IsRepeating) {
+        if (HasRepeatStart(measure)) r.RepeatStartIndex = index;
+    } else if (r.RepeatEndIndex < index) {
+        r = {};
+        if (HasRepeatStart(measure)) r.RepeatStartIndex = index;
+    }
+    if (r.IsRepeating) {
+        if (HasRepeatEndingNumber(measure)) return {r.RepeatEndIndex + 1, true};
+        return {index + 1, false};
+    }
+    if (HasRepeatEnd(measure)) {
+        r.IsRepeating = true;
+        r.RepeatEndIndex = index;
+        return {r.RepeatStartIndex, false};
+    }
+    return {index + 1, false};
+}
+
+float MusicXMLToSongConverter::MeasureLength() const {
+    const Time& t = timeData_.TimeSignature;
+    // Before any time signature an empty measure has no length to pass.
+    if (t.BeatType == 0) return 0;
+    return timeData_.QuarterNoteDuration * (static_cast<float>(t.Beats * 4) / static_cast<float>(t.BeatType));
+}
+
+void MusicXMLToSongConverter::ProcessNotes(const MeasurePartWise& measure) {
+    for (const MeasureElement& element : measure.MeasureElements) {
+        const Note* note = std::get_if<Note>(&element);
+        if (!note) continue;
+        float d = CalculateNoteDuration(*note) * timeData_.QuarterNoteDuration;
+        if (!note->IsRest && note->Pitch) {
+            if (IsStartOfTie(*note)) {
+                AddToTie(*note->Pitch, d);
+            } else if (IsEndOfTie(*note)) {
+                AddToTie(*note->Pitch, d);
+                FlushTie();
+            } else if (!tieData_.Pitch) {
+                EmitNote(*note->Pitch, d, timeData_.CurrentTime);
+            } else {
+                AddToTie(*note->Pitch, d);
+                FlushTie();
+            }
+        }
+        // Every note moves the clock: chord tones follow each other, voices play as one line.
+        timeData_.CurrentTime += d;
+    }
+}
+
+void MusicXMLToSongConverter::AddToTie(const Pitch& pitch, float duration) {
+    if (tieData_.Pitch && EqualPitches(*tieData_.Pitch, pitch)) {
+        tieData_.TieDuration += duration;
+        return;
+    }
+    FlushTie();
+    tieData_.Pitch = pitch;
+    tieData_.TieDuration = duration;
+    tieData_.TieStartTime = timeData_.CurrentTime;
+}
+
+void MusicXMLToSongConverter::FlushTie() {
+    if (!tieData_.Pitch) return;
+    EmitNote(*tieData_.Pitch, tieData_.TieDuration, tieData_.TieStartTime);
+    tieData_ = {};
+}
+
+void MusicXMLToSongConverter::EmitNote(const Pitch& pitch, float duration, float time) {
+    SongNote note;
+    note.length = GetUpdatedNoteDuration(songName_, duration, timeData_);
+    note.fluteIndex = GetFluteIndex(pitch, otherData_.OctaveFix);
+    note.alter = pitch.Alter;
+    note.time = time;
+    note.indexInSong = static_cast<int>(song_.notes.size());
+    song_.notes.push_back(note);
+}
+
+Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) {
+    if (score.Parts.empty() || score.Parts.front().Measures.empty())
+        throw std::invalid_argument("The score has no part with measures to play");
+    Initialize(score);
+    const auto& measures = score.Parts.front().Measures;
+    const int count = static_cast<int>(measures.size());
+    for (int i = 0; i < count;) {
+        const MeasurePartWise& measure = measures[static_cast<size_t>(i)];
+        ApplyMeasureProperties(measure);
+        auto [next, skipped] = ProcessRepeats(measure, i);
+        if (!skipped) {
+            int r = measure.Attributes && measure.Attributes->Style ? measure.Attributes->Style->MultipleRest : 0;
+            if (r != 0)
+                otherData_.MultipleRestCount = r;
+            else
+                r = otherData_.MultipleRestCount;
+            if (r <= 0 && !measure.MeasureElements.empty()) {
+                ProcessNotes(measure);
+            } else {
+                // A whole-measure rest: a multi-measure rest, a measure it covers, or an
+                // emptied (collapsed) measure.
+                timeData_.CurrentTime += MeasureLength();
+                if (otherData_.MultipleRestCount >= 1) --otherData_.MultipleRestCount;
+            }
+        }
+        if (next != i + 1) {
+            // Divisions, time signature and tempo as they stand at the jump target.
+            for (int j = 0; j <= std::min(next, count - 1); ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)]);
+        }
+        i = next;
+    }
+    score_ = nullptr;
+    return std::move(song_);
+}
+
+void MusicXMLToSongConverter::CompareNoteAndMeasureDurations(const MeasurePartWise& measure, float startTime) const {
+    float expected = MeasureLength();
+    float actual = timeData_.CurrentTime - startTime;
+    if (std::fabs(expected - actual) > 0.001f) {
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, "%s -> Measure %d duration: %g vs Notes Duration: %g", songName_.c_str(),
+                      measure.Number - 1, expected, actual);
+        engine::Log::Warning(buffer);
+    }
+}
+
+}  // namespace tovrik

@@ -1,0 +1,86 @@
+#pragma once
+// Turns the first part of a part-wise score into a Song: repeats and voltas unfolded,
+// tied notes merged, note types, dots and tuplets timed at the tempo of the metronome
+// marks, pitches turned into recorder notes, and every note shortened by a gap that
+// depends on the tempo. Made fresh for each conversion.
+#include <optional>
+#include <string>
+
+#include "music/musicxml/Score.h"
+#include "music/songs/Song.h"
+
+namespace tovrik {
+
+class MusicXMLToSongConverter {
+public:
+    static constexpr const char* IndieZovevaName = "Indie Zoveva";
+
+    struct TimeData {
+        float CurrentTime = 0;
+        int DivisionsPerQuarterNote = 0;
+        MusicXml::Time TimeSignature;
+        float Bpm = 0;
+        float QuarterNoteDuration = 0;
+        void SetBpm(float bpm) {
+            Bpm = bpm;
+            QuarterNoteDuration = 60.0f / bpm;
+        }
+    };
+    struct RepeatData {
+        bool IsRepeating = false;
+        int RepeatStartIndex = 0;
+        int RepeatEndIndex = 0;
+    };
+    struct TieData {
+        std::optional<MusicXml::Pitch> Pitch;
+        float TieDuration = 0;
+        float TieStartTime = 0;
+    };
+    struct OtherData {
+        int OctaveFix = 0;
+        int MultipleRestCount = 0;
+    };
+
+    // Throws std::runtime_error for a note type or beat unit it does not know, and the
+    // note table's error for a step that is not A..G.
+    Song ConvertScoreXmlToSong(const MusicXml::ScorePartWise& score);
+
+    static float GetLengthValueFromNoteType(const std::string& type);
+    static float CalculateBpm(const MusicXml::Metronome& metronome);
+    // In quarter notes: type length x dots x tuplet ratio (the written duration is not used).
+    static float CalculateNoteDuration(const MusicXml::Note& note);
+    static int GetFluteIndex(const MusicXml::Pitch& pitch, int octaveFix);
+    static float GetUpdatedNoteDuration(const std::string& songName, float noteDuration, const TimeData& timeData);
+    static bool EqualPitches(const MusicXml::Pitch& a, const MusicXml::Pitch& b);
+    static bool IsStartOfTie(const MusicXml::Note& note);
+    static bool IsEndOfTie(const MusicXml::Note& note);
+    static bool HasRepeatStart(const MusicXml::MeasureBase& measure);
+    static bool HasRepeatEnd(const MusicXml::MeasureBase& measure);
+    static bool HasRepeatEndingNumber(const MusicXml::MeasureBase& measure);
+
+    // Development aid: logs when the notes of a measure do not fill its time signature.
+    void CompareNoteAndMeasureDurations(const MusicXml::MeasurePartWise& measure, float startTime) const;
+
+    const TimeData& timeData() const { return timeData_; }
+
+private:
+    void Initialize(const MusicXml::ScorePartWise& score);
+    void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure);
+    // The next measure index, and whether this measure is left out.
+    std::pair<int, bool> ProcessRepeats(const MusicXml::MeasurePartWise& measure, int index);
+    void ProcessNotes(const MusicXml::MeasurePartWise& measure);
+    void AddToTie(const MusicXml::Pitch& pitch, float duration);
+    void FlushTie();
+    void EmitNote(const MusicXml::Pitch& pitch, float duration, float time);
+    float MeasureLength() const;
+
+    TimeData timeData_;
+    RepeatData repeatData_;
+    TieData tieData_;
+    OtherData otherData_;
+    Song song_;
+    const MusicXml::ScorePartWise* score_ = nullptr;
+    std::string songName_;
+};
+
+}  // namespace tovrik

@@ -1,0 +1,217 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "music/musicxml/MusicXmlParser.h"
+#include "music/songs/MusicXMLToSongConverter.h"
+#include "music/songs/SongReader.h"
+#include "tests/music/musicxml/MusicXmlTestSupport.h"
+
+namespace tovrik {
+namespace {
+using music_test::FirstAttributes;
+using music_test::Measure;
+using music_test::Metronome;
+using music_test::NoteXml;
+using music_test::PartWise;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+constexpr float Eps = 1e-4f;
+
+class ConversionTest : public music_test::ResourcesTest {
+protected:
+    std::shared_ptr<MusicXml::ScorePartWise> Parse(const std::string& xml) {
+        return std::dynamic_pointer_cast<MusicXml::ScorePartWise>(MusicXml::MusicXmlParser::GetScore(xml));
+    }
+    Song Convert(const std::string& xml) { return SongReader::LoadSong(*Parse(xml)); }
+
+    struct Expected {
+        float time, length;
+        int fluteIndex;
+    };
+    static void ExpectNotes(const Song& song, const std::vector<Expected>& expected) {
+        ASSERT_EQ(song.notes.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE("note " + std::to_string(i));
+            EXPECT_NEAR(song.notes[i].time, expected[i].time, Eps);
+            EXPECT_NEAR(song.notes[i].length, expected[i].length, Eps);
+            EXPECT_EQ(song.notes[i].fluteIndex, expected[i].fluteIndex);
+            EXPECT_EQ(song.notes[i].indexInSong, static_cast<int>(i));
+        }
+    }
+    static std::vector<int> Indices(const Song& song) {
+        std::vector<int> out;
+        for (const SongNote& n : song.notes) out.push_back(n.fluteIndex);
+        return out;
+    }
+};
+
+TEST_F(ConversionTest, TimesAndLengthsAtQuarter120) {
+    Song song = Convert(PartWise(Measure(1, FirstAttributes() + Metronome("quarter", 120) + NoteXml("C", 5, "quarter") +
+                                                NoteXml("D", 5, "half", "<dot/>")) +
+                                 Measure(2, NoteXml("E", 5, "eighth") + "<note><rest/><type>eighth</type></note>" +
+                                                NoteXml("F", 5, "quarter", "<dot/><dot/>") +
+                                                NoteXml("G", 5, "half"))));
+    EXPECT_FLOAT_EQ(song.bpm, 120);
+    EXPECT_NEAR(song.minDurationWithTail, 0.2f, Eps);
+    EXPECT_FLOAT_EQ(song.ticksPerQuarterNote, 1);
+    // gap 0.1875 s; a double-dotted quarter is 0.875 s.
+    ExpectNotes(song, {{0, 0.3125f, 12}, {0.5f, 1.3125f, 14}, {2.0f, 0.0625f, 16}, {2.5f, 0.6875f, 17},
+                       {3.375f, 0.8125f, 19}});
+    EXPECT_EQ(song.notes[0].alter, 0);
+}
+
+TEST_F(ConversionTest, TiesMergeAcrossBarlinesAndShortenAtTheTempoOfTheirEnd) {
+    Song song = SongReader::LoadSong(*Parse(music_test::ReadFixture("musicxml/tied.xml")));
+    // C+c tied (steps match ignoring case); D's tie is cut by E; F# tied over the tempo
+    // change: 1 s at 120 plus 2 s at 60, shortened by the gap at 60 (0.375 s); the A's
+    // tie never ends and gives no note.
+    ExpectNotes(song, {{0, 0.8125f, 12}, {1.0f, 0.3125f, 14}, {1.5f, 0.3125f, 16}, {3.0f, 2.625f, 18},
+                       {6.0f, 0.625f, 19}});
+    EXPECT_EQ(song.notes[3].alter, 1);
+    EXPECT_FLOAT_EQ(song.bpm, 120);  // the first tempo stays the song's
+}
+
+TEST_F(ConversionTest, ShortNotesFallBackToOneDivisionTick) {
+    const std::string triplet = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+    Song song = Convert(PartWise(Measure(1, FirstAttributes(6) + Metronome("quarter", 120) +
+                                                NoteXml("C", 5, "eighth", triplet) + NoteXml("D", 5, "16th"))));
+    ExpectNotes(song, {{0, 0.5f / 6, 12}, {1.0f / 6, 0.5f / 6, 14}});
+}
+
+TEST_F(ConversionTest, IndieZovevaShortensQuarterNotesTwice) {
+    Song song = Convert(PartWise(
+        Measure(1, FirstAttributes() + Metronome("quarter", 120) + NoteXml("C", 5, "quarter") + NoteXml("C", 5, "half")),
+        "Indie Zoveva"));
+    ExpectNotes(song, {{0, 0.125f, 12}, {0.5f, 0.8125f, 12}});
+}
+
+TEST_F(ConversionTest, BeatUnitScalesTheTempo) {
+    struct Case {
+        const char* unit;
+        int perMinute;
+        float bpm;
+    };
+    for (Case c : {Case{"half", 60, 120}, Case{"eighth", 120, 60}, Case{"quarter", 90, 90}}) {
+        Song song = Convert(PartWise(Measure(1, FirstAttributes() + Metronome(c.unit, c.perMinute) + NoteXml("C", 5, "whole"))));
+        EXPECT_FLOAT_EQ(song.bpm, c.bpm) << c.unit;
+    }
+}
+
+TEST_F(ConversionTest, RepeatsAndVoltas) {
+    auto whole = [](const char* step) { return NoteXml(step, 5, "whole"); };
+    const std::string forward = "<barline><repeat direction=\"forward\"/></barline>";
+    const std::string backward = "<barline><repeat direction=\"Backward\"/></barline>";
+    const std::string ending1 = "<barline><ending number=\"1\" type=\"start\"/></barline>";
+    const std::string ending2 = "<barline><ending number=\"2\" type=\"start\"/></barline>";
+    const std::string m1 = FirstAttributes() + Metronome("quarter", 120);
+
+    Song plain = Convert(PartWise(Measure(1, m1 + forward + whole("C")) + Measure(2, whole("D")) + Measure(3, whole("E")) +
+                                  Measure(4, backward + whole("F")) + Measure(5, whole("G"))));
+    EXPECT_THAT(Indices(plain), ElementsAre(12, 14, 16, 17, 12, 14, 16, 17, 19));
+    EXPECT_NEAR(plain.notes.back().time, 16.0f, Eps);
+
+    Song voltas = Convert(PartWise(Measure(1, m1 + forward + whole("C")) + Measure(2, whole("D")) +
+                                   Measure(3, whole("E")) + Measure(4, ending1 + backward + whole("F")) +
+                                   Measure(5, ending2 + whole("G"))));
+    EXPECT_THAT(Indices(voltas), ElementsAre(12, 14, 16, 17, 12, 14, 16, 19));
+    EXPECT_NEAR(voltas.notes.back().time, 14.0f, Eps);
+
+    // Without a forward repeat the jump goes back to the first measure.
+    Song fromStart = Convert(PartWise(Measure(1, m1 + whole("C")) + Measure(2, backward + whole("D")) + Measure(3, whole("E"))));
+    EXPECT_THAT(Indices(fromStart), ElementsAre(12, 14, 12, 14, 16));
+}
+
+TEST_F(ConversionTest, JumpsReplayTheTempoInForceAtTheTarget) {
+    const std::string forward = "<barline><repeat direction=\"forward\"/></barline>";
+    const std::string backward = "<barline><repeat direction=\"backward\"/></barline>";
+    Song song = Convert(PartWise(Measure(1, FirstAttributes() + Metronome("quarter", 120) + NoteXml("C", 5, "whole")) +
+                                 Measure(2, forward + NoteXml("D", 5, "whole")) +
+                                 Measure(3, Metronome("quarter", 60) + backward + NoteXml("E", 5, "whole"))));
+    ExpectNotes(song, {{0, 1.8125f, 12}, {2, 1.8125f, 14}, {4, 3.625f, 16}, {8, 1.8125f, 14}, {10, 3.625f, 16}});
+}
+
+TEST_F(ConversionTest, MultipleRestsAndEmptiedMeasuresPassAsWholeMeasures) {
+    const std::string style = "<attributes><measure-style><multiple-rest>3</multiple-rest></measure-style></attributes>";
+    Song song = Convert(PartWise(Measure(1, FirstAttributes() + Metronome("quarter", 120) + NoteXml("C", 5, "whole")) +
+                                 Measure(2, style + "<note><rest/><type>whole</type></note>") +
+                                 Measure(3, NoteXml("D", 5, "whole")) +  // covered by the rest: not played
+                                 Measure(4, NoteXml("E", 5, "whole")) + Measure(5, NoteXml("F", 5, "whole"))));
+    ExpectNotes(song, {{0, 1.8125f, 12}, {8, 1.8125f, 17}});
+
+    // The sheet music empties collapsed measures of the shared score in place.
+    auto score = Parse(PartWise(Measure(1, FirstAttributes(1, 0, "3/4") + Metronome("quarter", 60) +
+                                               NoteXml("C", 5, "half", "<dot/>")) +
+                                Measure(2, NoteXml("D", 5, "half", "<dot/>")) + Measure(3, NoteXml("E", 5, "quarter"))));
+    score->Parts[0].Measures[1].MeasureElements.clear();
+    Song edited = SongReader::LoadSong(*score);
+    ExpectNotes(edited, {{0, 2.625f, 12}, {6, 0.625f, 16}});
+}
+
+TEST_F(ConversionTest, OctaveFollowsTheFirstClef) {
+    auto first = [](int octave, int change) {
+        return PartWise(Measure(1, FirstAttributes(1, change) + Metronome("quarter", 120) + NoteXml("C", octave, "whole")));
+    };
+    EXPECT_EQ(Convert(first(5, 0)).notes[0].fluteIndex, 12);
+    EXPECT_EQ(Convert(first(5, 1)).notes[0].fluteIndex, 0);
+    EXPECT_EQ(Convert(first(5, -1)).notes[0].fluteIndex, 0);
+    EXPECT_EQ(Convert(first(4, 0)).notes[0].fluteIndex, 0);
+}
+
+TEST_F(ConversionTest, ChordTonesAndGraceNotesFollowEachOther) {
+    Song song = Convert(PartWise(Measure(1, FirstAttributes() + Metronome("quarter", 120) + NoteXml("C", 5, "quarter") +
+                                                NoteXml("E", 5, "quarter", "<chord/>") +
+                                                "<note><grace/><pitch><step>G</step><octave>5</octave></pitch><type>eighth</type></note>")));
+    ExpectNotes(song, {{0, 0.3125f, 12}, {0.5f, 0.3125f, 16}, {1.0f, 0.0625f, 19}});
+}
+
+TEST_F(ConversionTest, NotesBeforeTheFirstTempoHaveNoTime) {
+    Song song = Convert(PartWise(Measure(1, FirstAttributes() + NoteXml("C", 5, "quarter")) +
+                                 Measure(2, Metronome("quarter", 120) + NoteXml("D", 5, "quarter"))));
+    ExpectNotes(song, {{0, 0, 12}, {0, 0.3125f, 14}});
+    EXPECT_FLOAT_EQ(song.bpm, 120);
+}
+
+TEST_F(ConversionTest, RefusedScores) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string message;
+    };
+    const std::string m1 = FirstAttributes() + Metronome("quarter", 120);
+    const Case cases[] = {
+        {"rest without type", PartWise(Measure(1, m1 + "<note><rest/><duration>4</duration></note>")),
+         "GetLengthValueFromNoteType called with unknown type \"\""},
+        {"unknown type", PartWise(Measure(1, m1 + NoteXml("C", 5, "Quarter"))),
+         "GetLengthValueFromNoteType called with unknown type \"Quarter\""},
+        {"unknown beat unit", PartWise(Measure(1, FirstAttributes() + Metronome("crotchet", 120))),
+         "GetLengthValueFromNoteType called with unknown type \"crotchet\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            Convert(c.xml);
+            ADD_FAILURE() << c.name << " was converted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+        }
+    }
+    EXPECT_ANY_THROW(Convert(PartWise(Measure(1, m1 + NoteXml("H", 5, "quarter")))));
+}
+
+TEST_F(ConversionTest, ATempoOfZeroKeepsTheTempoBefore) {
+    Song song = Convert(PartWise(Measure(1, FirstAttributes() + Metronome("quarter", 120) + NoteXml("C", 5, "whole")) +
+                                 Measure(2, Metronome("quarter", 0) + NoteXml("D", 5, "whole"))));
+    ExpectNotes(song, {{0, 1.8125f, 12}, {2, 1.8125f, 14}});
+}
+
+TEST_F(ConversionTest, ConvertingTwiceGivesEqualSongs) {
+    auto score = Parse(music_test::ReadFixture("musicxml/tied.xml"));
+    Song a = SongReader::LoadSong(*score);
+    Song b = SongReader::LoadSong(*score);
+    EXPECT_TRUE(SongReader::AreEqualSongs(a, b));
+    b.notes[1].time += 0.5f;
+    EXPECT_FALSE(SongReader::AreEqualSongs(a, b));
+}
+
+}  // namespace
+}  // namespace tovrik
