@@ -10,7 +10,7 @@
 #include "util/routines/Task.h"
 #include "util/routines/WebRequestExtensions.h"
 // The loopback server of the engine's web request tests.
-#include "tests/engine/net/LoopbackServer.cpp"
+#include "tests/support/LoopbackServer.h"
 
 using namespace tovrik;
 using engine::WebRequest;
