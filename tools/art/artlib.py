@@ -64,10 +64,10 @@ def line(x1, y1, x2, y2, stroke=INK, sw=4, **kw):
     return f'<line {attrs(x1=x1, y1=y1, x2=x2, y2=y2, stroke=stroke, stroke_width=sw, stroke_linecap="round", **kw)}/>'
 
 
-def text(x, y, s, size, fill=INK, weight="bold", anchor="middle", **kw):
+def text(x, y, s, size, fill=INK, weight="bold", anchor="middle", font_family="DejaVu Sans, sans-serif", **kw):
     s = s.replace("&", "&amp;").replace("<", "&lt;")
     return (f'<text {attrs(x=x, y=y, font_size=size, fill=fill, font_weight=weight, text_anchor=anchor, **kw)} '
-            f'font-family="DejaVu Sans, sans-serif">{s}</text>')
+            f'font-family="{font_family}">{s}</text>')
 
 
 def group(body, transform=None, **kw):
