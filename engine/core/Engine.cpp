@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/bundles/BundleCreateRequest.h"
 #include "engine/core/Log.h"
@@ -19,9 +21,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/Renderer.h"
 #include "engine/routines/Routine.h"
+#include "engine/tween/DOTween.h"
 
 namespace engine {
 namespace {
@@ -79,6 +83,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         Renderer::SetBackend(std::move(backend));
     }
     RegisterRenderResourceLoaders();
+    RegisterRenderBundleDecoders();
     RegisterAudioAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
@@ -160,6 +165,9 @@ void Engine::RunFrame() {
     Routines::ResumeWaiting();
     RunHooks(FramePhase::Routines);
     // 5. Tweens, animators, particles.
+    Tweens::Update();
+    Animators::Update();
+    Particles::Update();
     RunHooks(FramePhase::Animation);
     // 6. LateUpdate.
     world.RunLateUpdates();
@@ -214,8 +222,11 @@ int Engine::Run() {
 
 void Engine::Shutdown() {
     if (!initialized_) return;
+    Tweens::Reset();
     SceneManager::Reset();
     Routines::Reset();
+    Animators::Reset();
+    Particles::Reset();
     World::Get().Reset();
     Resources::UnloadUnusedAssets();
     for (auto it = Modules().rbegin(); it != Modules().rend(); ++it)
