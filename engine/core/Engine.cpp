@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/bundles/BundleCreateRequest.h"
 #include "engine/core/Log.h"
@@ -19,9 +21,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/Renderer.h"
 #include "engine/routines/Routine.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/UI.h"
 
 namespace engine {
 namespace {
@@ -78,7 +83,10 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         if (!backend) Log::Warning("Drawing is off: " + renderError);
         Renderer::SetBackend(std::move(backend));
     }
+    UI::InstallRenderer();
+    screenPointOf = UI::ScreenPointOf;
     RegisterRenderResourceLoaders();
+    RegisterRenderBundleDecoders();
     RegisterAudioAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
@@ -149,6 +157,7 @@ void Engine::RunFrame() {
     BundleCreateRequest::Poll();
     RunHooks(FramePhase::Input);
     // 2. The event system.
+    UI::ProcessEvents();
     RunHooks(FramePhase::EventSystem);
     // 3. Start, then Update. Components added since the last frame's end join first.
     world.FlushPendingAdditions();
@@ -160,6 +169,9 @@ void Engine::RunFrame() {
     Routines::ResumeWaiting();
     RunHooks(FramePhase::Routines);
     // 5. Tweens, animators, particles.
+    Tweens::Update();
+    Animators::Update();
+    Particles::Update();
     RunHooks(FramePhase::Animation);
     // 6. LateUpdate.
     world.RunLateUpdates();
@@ -168,6 +180,7 @@ void Engine::RunFrame() {
     Microphone::Update(Time::unscaledDeltaTime());
     Audio::Update(Time::unscaledDeltaTime());
     // 7. Layout.
+    UI::UpdateLayout();
     RunHooks(FramePhase::Layout);
     // 8. Render.
     RunHooks(FramePhase::Render);
@@ -214,8 +227,11 @@ int Engine::Run() {
 
 void Engine::Shutdown() {
     if (!initialized_) return;
+    Tweens::Reset();
     SceneManager::Reset();
     Routines::Reset();
+    Animators::Reset();
+    Particles::Reset();
     World::Get().Reset();
     Resources::UnloadUnusedAssets();
     for (auto it = Modules().rbegin(); it != Modules().rend(); ++it)
