@@ -59,7 +59,7 @@ void SyncDirectory(const fs::path& dir) {
 // rename it into place. On any failure the temporary file is removed and the
 // target is untouched.
 bool WriteAtomic(std::string_view operation, const fs::path& target,
-                 const std::function<bool(int fd, std::string& error)>& fill) {
+                 const std::function<bool(int fd, std::string& error)>& fill, bool ownerOnly = false) {
     std::error_code ec;
     if (fs::is_directory(target, ec)) {
         Fail(operation, target, "a folder is in the way");
@@ -78,8 +78,8 @@ bool WriteAtomic(std::string_view operation, const fs::path& target,
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = dir / (std::string(FileAccess::TempPrefix) + target.filename().string() + "-" + RandomSuffix());
-        // 0666 lets the user's umask decide, as for any other file.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // 0666 lets the user's umask decide, as for any other file; secrets are never readable by others.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -115,12 +115,15 @@ bool WriteAtomic(std::string_view operation, const fs::path& target,
 }
 
 bool WriteBuffer(std::string_view operation, const fs::path& target, std::span<const uint8_t> head,
-                 std::span<const uint8_t> body) {
-    return WriteAtomic(operation, target, [&](int fd, std::string& error) {
-        if (WriteFully(fd, head.data(), head.size()) && WriteFully(fd, body.data(), body.size())) return true;
-        error = "write failed: " + ErrnoText(errno);
-        return false;
-    });
+                 std::span<const uint8_t> body, bool ownerOnly = false) {
+    return WriteAtomic(
+        operation, target,
+        [&](int fd, std::string& error) {
+            if (WriteFully(fd, head.data(), head.size()) && WriteFully(fd, body.data(), body.size())) return true;
+            error = "write failed: " + ErrnoText(errno);
+            return false;
+        },
+        ownerOnly);
 }
 
 std::span<const uint8_t> AsBytes(std::string_view s) {
@@ -248,13 +251,13 @@ std::optional<std::string> FileAccess::ReadAllText(const Path& path) {
     }
 }
 
-bool FileAccess::WriteAllText(const Path& path, std::string_view text, bool withBom) {
+bool FileAccess::WriteAllText(const Path& path, std::string_view text, bool withBom, bool ownerOnly) {
     try {
         auto p = ResolveFor("WriteAllText", path);
         if (!p) return false;
         bool addBom = withBom && !text.starts_with(ByteOrderMark);
         return WriteBuffer("WriteAllText", *p, addBom ? AsBytes(ByteOrderMark) : std::span<const uint8_t>{},
-                           AsBytes(text));
+                           AsBytes(text), ownerOnly);
     } catch (const std::exception& e) {
         Fail("WriteAllText", path, e.what());
         return false;

@@ -33,7 +33,8 @@ public:
     static std::optional<std::string> ReadAllText(const Path& path);
     // Replaces the file with the text, a byte-order mark ahead of it when
     // withBom (one is not doubled when the text already starts with one).
-    static bool WriteAllText(const Path& path, std::string_view text, bool withBom = true);
+    // ownerOnly: readable by this user alone from the moment it exists (secrets).
+    static bool WriteAllText(const Path& path, std::string_view text, bool withBom = true, bool ownerOnly = false);
     static std::optional<std::vector<uint8_t>> ReadAllBytes(const Path& path);
     static bool WriteAllBytes(const Path& path, std::span<const uint8_t> bytes);
 

@@ -1,0 +1,52 @@
+#pragma once
+// Settings kept out of plain sight: the scramble keys of the stored files and the addresses of
+// the content store and the account service. The values below are the defaults; a template may
+// set others. Without a component the getters answer with the defaults.
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace tovrik {
+
+class ProtectedData : public engine::Component {
+public:
+    std::string UserdataXorKey = "Tovrik-Userdata-4f1c9a";
+    std::string ScoresXorKey = "Tovrik-Scores-b37e52";
+    std::string DLCBlobLink = "https://content.tovrik.example/packs/";
+    std::string DLCBlobDevLink = "https://content-dev.tovrik.example/packs/";
+    std::string DLCBlobUWPUpdatedLink = "https://content.tovrik.example/packs-win/";
+    std::string DLCBlobParameters;
+    std::string DLCBlobDevParameters;
+    std::string DLCBlobUWPUpdatedParameters;
+    bool UseDlcDev = false;
+    std::string accountWebServicesBaseUrl = "https://accounts.tovrik.example";
+
+    static constexpr const char* Endpoint_Login = "/auth/login";
+    static constexpr const char* Endpoint_Logout = "/auth/logout";
+    static constexpr const char* Endpoint_GetAccountInfoFromSession = "/api/user/userData";
+    static constexpr const char* Endpoint_CreateAccount = "/auth/signup";
+    static constexpr const char* Endpoint_LoginWithCode = "";
+    static constexpr const char* Endpoint_GetSessionInfo = "/api/user/session";
+    static constexpr const char* Endpoint_CheckAssociation = "api/user/checkAssociation/";
+
+    static ProtectedData* instance() { return instance_.get(); }
+
+    static std::string GetUserdataXorKey();
+    static std::string GetScoresXorKey();
+    static std::string GetDLCBlobLink();
+    static std::string GetDLCBlobParameters();
+    static bool IsUWP();
+    static std::string GetAccountWebServicesBaseUrl();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+protected:
+    bool IsStepped() const override { return false; }
+
+private:
+    static const ProtectedData& Current();
+    static inline engine::Ref<ProtectedData> instance_;
+};
+
+}  // namespace tovrik
