@@ -50,7 +50,7 @@ engine::Routine DlcUpdater::DownloadAndWaitForDialog(std::vector<std::string> pa
             *answered = true;
         },
         [answered] { *answered = true; });
-    co_await engine::WaitUntil{[answered] { return *answered; }};
+    while (!*answered) co_await engine::NextFrame{};
     if (*confirmed) co_await Redownload(std::move(packsList));
 }
 
