@@ -14,7 +14,7 @@
 #include "engine/core/Object.h"
 #include "music/packs/AssetBundleDownloader.h"
 #include "music/packs/MusicDlcManager.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik::test {
