@@ -173,7 +173,7 @@ bool LegacyUserProfile::Load(const std::string& username) {
     Active.reset();
     std::string why;
     if (!UserProfile::IsValidName(username, &why)) {
-        Log::Error("The old profile \"" + username + "\" cannot be read: " + why);
+        Log::Error("The old profile \"" + UserProfile::Printable(username) + "\" cannot be read: " + why);
         return false;
     }
     std::string path = UserProfile::LegacyProfilePath(username);
@@ -193,7 +193,7 @@ bool LegacyUserProfile::Load(const std::string& username) {
 bool LegacyUserProfile::Delete(const std::string& username) {
     std::string why;
     if (!UserProfile::IsValidName(username, &why)) {
-        Log::Warning("The old profile \"" + username + "\" cannot be deleted: " + why);
+        Log::Warning("The old profile \"" + UserProfile::Printable(username) + "\" cannot be deleted: " + why);
         return false;
     }
     std::string path = UserProfile::LegacyProfilePath(username);

@@ -99,6 +99,22 @@ bool SetAside(const std::string& path) {
 
 }  // namespace
 
+std::string UserProfile::Printable(std::string_view name) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 UserProfile::UserProfile() {
     // Raising an event always finds a handler.
     OnRecorderTypeChanged.Add([](tovrik::RecorderType) {});
@@ -254,7 +270,7 @@ std::unique_ptr<UserProfile> UserProfile::Parse(std::string_view text) {
 bool UserProfile::Load(const std::string& username) {
     std::string why;
     if (!IsValidName(username, &why)) {
-        Log::Error("The profile \"" + username + "\" cannot be loaded: " + why);
+        Log::Error("The profile \"" + Printable(username) + "\" cannot be loaded: " + why);
         active_.reset();
         return false;
     }
@@ -329,7 +345,7 @@ bool UserProfile::SaveProfile(const UserProfile& profile) {
             throw std::runtime_error("the file could not be written");
         return true;
     } catch (const std::exception& e) {
-        Log::Warning("The profile \"" + profile.Name + "\" could not be saved: " + e.what());
+        Log::Warning("The profile \"" + Printable(profile.Name) + "\" could not be saved: " + e.what());
         return false;
     }
 }
@@ -348,7 +364,7 @@ std::vector<std::string> UserProfile::ListUsers() {
         if (!FileAccess::Exists(ProfilePath(name)) && !FileAccess::Exists(LegacyProfilePath(name))) continue;
         std::string why;
         if (!IsValidName(name, &why)) {
-            Log::Warning("The profile folder \"" + name + "\" is left out: " + why);
+            Log::Warning("The profile folder \"" + Printable(name) + "\" is left out: " + why);
             continue;
         }
         users.push_back(name);
@@ -407,7 +423,7 @@ bool UserProfile::SaveScores() {
     std::string why;
     if (!IsValidName(Name, &why)) {
         if (dirtyMain || dirtyExtra || dirtyCustom) {
-            Log::Error("The scores of \"" + Name + "\" cannot be saved: " + why);
+            Log::Error("The scores of \"" + Printable(Name) + "\" cannot be saved: " + why);
             return false;
         }
         return true;

@@ -107,6 +107,8 @@ public:
     // Empty, ".", "..", a path separator, a control character, more than MaxNameLength
     // characters or text that is not UTF-8: such a name cannot be a folder. why says which.
     static bool IsValidName(std::string_view name, std::string* why = nullptr);
+    // The name for a log line: control characters as \xNN.
+    static std::string Printable(std::string_view name);
     static std::string ProfilePath(const std::string& name);
     static std::string LegacyProfilePath(const std::string& name);
 
