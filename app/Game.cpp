@@ -1,10 +1,12 @@
 #include "app/Game.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "framework/localization/Language.h"
 #include "music/notes/Notes.h"
+#include "util/routines/Task.h"
 
 namespace tovrik {
 
@@ -18,8 +20,14 @@ void Game::RegisterAll() {
     });
 }
 
+void Game::InstallFrameSteps() {
+    // Task continuations resume beside the routines.
+    engine::Engine::Get().AddHook(engine::FramePhase::Routines, "tasks", [] { Tasks::Update(); });
+}
+
 void Game::Start() {
     RegisterAll();
+    InstallFrameSteps();
     engine::SceneManager::LoadScene("App Startup");
 }
 

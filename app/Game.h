@@ -5,6 +5,8 @@ namespace tovrik {
 class Game {
 public:
     static void RegisterAll();
+    // The game's own per-frame steps; after every engine start.
+    static void InstallFrameSteps();
     static void Start();
 };
 

@@ -26,6 +26,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/routines/Routine.h"
 #include "engine/tween/DOTween.h"
+#include "engine/ui/UI.h"
 
 namespace engine {
 namespace {
@@ -82,6 +83,8 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         if (!backend) Log::Warning("Drawing is off: " + renderError);
         Renderer::SetBackend(std::move(backend));
     }
+    UI::InstallRenderer();
+    screenPointOf = UI::ScreenPointOf;
     RegisterRenderResourceLoaders();
     RegisterRenderBundleDecoders();
     RegisterAudioAssetLoaders();
@@ -154,6 +157,7 @@ void Engine::RunFrame() {
     BundleCreateRequest::Poll();
     RunHooks(FramePhase::Input);
     // 2. The event system.
+    UI::ProcessEvents();
     RunHooks(FramePhase::EventSystem);
     // 3. Start, then Update. Components added since the last frame's end join first.
     world.FlushPendingAdditions();
@@ -176,6 +180,7 @@ void Engine::RunFrame() {
     Microphone::Update(Time::unscaledDeltaTime());
     Audio::Update(Time::unscaledDeltaTime());
     // 7. Layout.
+    UI::UpdateLayout();
     RunHooks(FramePhase::Layout);
     // 8. Render.
     RunHooks(FramePhase::Render);

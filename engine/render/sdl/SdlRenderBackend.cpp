@@ -46,6 +46,8 @@ public:
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        // Untextured quads blend by the draw mode; textured ones by their texture's.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         const auto& quads = list.quads();
         const auto& clears = list.clears();
         for (const auto& item : list.Sorted()) {
@@ -58,6 +60,7 @@ public:
                 SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
                 SDL_Rect r = ToSdl(c.viewport);
                 SDL_RenderFillRect(renderer_, &r);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                 continue;
             }
             const DrawQuad& q = quads[item.index];

@@ -10,7 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequests.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 using engine::WebRequest;
 using testnet::LoopbackServer;

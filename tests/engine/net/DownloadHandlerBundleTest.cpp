@@ -9,7 +9,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequests.h"
 #include "tests/engine/bundles/ZipFiles.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 using engine::WebRequest;
 using Result = engine::WebRequest::Result;

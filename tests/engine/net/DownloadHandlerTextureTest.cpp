@@ -11,7 +11,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Sprite.h"
 #include "tests/engine/bundles/ZipFiles.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 using engine::WebRequest;
 using testnet::LoopbackServer;

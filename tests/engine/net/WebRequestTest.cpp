@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/WebRequests.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 using engine::WebRequest;
 using engine::WebRequests;

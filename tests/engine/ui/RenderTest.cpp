@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Font.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/TextUGUI.h"
+#include "tests/engine/ui/UIFixture.h"
+
+namespace uitest {
+namespace {
+
+class UIRenderTest : public UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        Renderer::SetBackend(CreateSoftwareRenderBackend(Screen::width(), Screen::height()));
+        UI::InstallRenderer();
+        // A camera that clears each frame to black under the overlay canvases.
+        auto* cam = GameObject::Create("Clear Camera")->AddComponent<Camera>();
+        cam->backgroundColor = Color::black();
+        cam->depth = -100;
+    }
+    void TearDown() override {
+        UI::UninstallRenderer();
+        Renderer::Reset();
+        UIFixture::TearDown();
+    }
+    void Draw() {
+        Renderer::Render();
+        ASSERT_TRUE(Renderer::Backend()->ReadPixels(pixels, w, h));
+    }
+    Color32 At(int x, int y) const { return pixels[size_t(y) * size_t(w) + size_t(x)]; }
+    static bool Near(Color32 a, Color32 b, int tol = 3) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+    std::vector<Color32> pixels;
+    int w = 0, h = 0;
+    tovrik::test::TempDir dir;
+};
+
+TEST_F(UIRenderTest, PressedButtonIsDrawnInItsPressedColour) {
+    Button* b = MakeButton("A", {100, 100, 200, 80});
+    ColorBlock colors;
+    colors.normalColor = {0, 0, 1, 1};
+    colors.highlightedColor = {0, 1, 0, 1};
+    colors.pressedColor = {1, 0, 0, 1};
+    colors.fadeDuration = 0;
+    b->setColors(colors);
+
+    Draw();
+    EXPECT_TRUE(Near(At(200, 140), Color32(0, 0, 255))) << int(At(200, 140).b);
+
+    Move({150, 130});
+    Frame();
+    Press();
+    Frame();
+    Draw();
+    EXPECT_TRUE(Near(At(200, 140), Color32(255, 0, 0)));
+    EXPECT_TRUE(Near(At(101, 101), Color32(255, 0, 0)));
+    EXPECT_FALSE(Near(At(99, 140), Color32(255, 0, 0)));   // just left of the button
+    EXPECT_FALSE(Near(At(200, 181), Color32(255, 0, 0)));  // just above it
+
+    auto file = dir.path() / "pressed.png";
+    ASSERT_TRUE(Renderer::WriteScreenshot(file.string()));
+    auto back = Texture::LoadFile(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(Near(back->GetPixel(200, 140), Color32(255, 0, 0)));
+}
+
+TEST_F(UIRenderTest, GroupAlphaAndMaskShapeWhatIsDrawn) {
+    GameObject* mask = MakeImage("Mask", {100, 100, 100, 100});
+    mask->GetComponent<Image>()->setColor({0, 0, 0, 0});
+    mask->AddComponent<RectMask2D>();
+    GameObject* big = MakeImage("Big", {-100, -100, 400, 400}, mask->transform());
+    big->GetComponent<Image>()->setColor({1, 1, 1, 1});
+    Draw();
+    EXPECT_TRUE(Near(At(150, 150), Color32(255, 255, 255)));
+    EXPECT_FALSE(Near(At(250, 150), Color32(255, 255, 255)));  // outside the mask
+
+    mask->AddComponent<CanvasGroup>()->setAlpha(0.5f);
+    Draw();
+    Color32 c = At(150, 150);
+    EXPECT_NEAR(c.r, 128, 3);
+}
+
+TEST_F(UIRenderTest, FilledImageShowsItsFraction) {
+    GameObject* go = MakeImage("Bar", {100, 100, 200, 20});
+    auto* img = go->GetComponent<Image>();
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->setFillAmount(0.25f);
+    Draw();
+    EXPECT_TRUE(Near(At(120, 110), Color32(255, 255, 255)));
+    EXPECT_FALSE(Near(At(180, 110), Color32(255, 255, 255)));
+}
+
+TEST_F(UIRenderTest, CameraCanvasMapsScreenPointsThroughItsCamera) {
+    GameObject* camGo = GameObject::Create("UI Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographicSize = 3.6f;  // 100 pixels a unit on 720 rows
+    cam->depth = 5;
+    camGo->transform()->setPosition({40, 20, -10});
+    GameObject* cg = GameObject::CreateUI("Camera Canvas");
+    auto* c = cg->AddComponent<Canvas>();
+    c->renderMode = RenderMode::ScreenSpaceCamera;
+    c->worldCamera = cam;
+    c->planeDistance = 10;
+    cg->AddComponent<GraphicRaycaster>();
+    c->UpdateRootPlacement();
+    Button* b = MakeButton("Cam Button", {600, 300, 100, 100}, cg->transform());
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+
+    // The canvas's world rectangle is the camera's view.
+    Vector3 corners[4];
+    b->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, 40 - 6.4f + 6.0f, 1e-3f);
+    EXPECT_NEAR(corners[0].y, 20 - 3.6f + 3.0f, 1e-3f);
+
+    auto centre = UI::ScreenPointOf(b->gameObject());
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR(centre->x, 650, 1e-2f);
+    EXPECT_NEAR(centre->y, 350, 1e-2f);
+
+    Move({650, 350});
+    Frame();
+    auto* pointer = module->GetPointerEventData(PointerInputModule::kMouseLeftId);
+    EXPECT_EQ(pointer->pointerCurrentRaycast.gameObject.get(), b->gameObject());
+    EXPECT_EQ(pointer->enterEventCamera(), cam);
+    Press();
+    Frame();
+    Release();
+    Frame();
+    EXPECT_EQ(clicks, 1);
+
+    b->targetGraphic->SetTint(Color::white());
+    b->GetComponent<Image>()->setColor({0, 1, 0, 1});
+    b->transition = Selectable::Transition::None;
+    Draw();
+    EXPECT_TRUE(Near(At(650, 350), Color32(0, 255, 0)));
+}
+
+class TextFixture : public UIRenderTest {
+protected:
+    void SetUp() override {
+        UIRenderTest::SetUp();
+        if (!FontLibrary::Find(TextUGUI::kDefaultFont)) GTEST_SKIP() << "no default font on this machine";
+    }
+};
+
+TEST_F(TextFixture, TextReportsPreferredSizeAndGrowsInALayout) {
+    GameObject* panel = GameObject::CreateUI("Panel", canvasGo->transform());
+    Place(panel, {0, 0, 200, 600});
+    auto* g = panel->AddComponent<VerticalLayoutGroup>();
+    g->childForceExpandHeight = false;
+    GameObject* go = GameObject::CreateUI("Label", panel->transform());
+    auto* t = go->AddComponent<TextUGUI>();
+    t->setFontSize(20);
+    t->setText("one");
+    Frame();
+    float oneLine = go->rectTransform()->rect().height;
+    EXPECT_GT(oneLine, 10.0f);
+    t->setText("a longer text that has to wrap over several lines in a narrow box");
+    Frame();
+    EXPECT_GT(go->rectTransform()->rect().height, 2 * oneLine);
+}
+
+TEST_F(TextFixture, LinkUnderAScreenPoint) {
+    GameObject* go = GameObject::CreateUI("Label", canvasGo->transform());
+    Place(go, {100, 100, 600, 60});
+    auto* t = go->AddComponent<TextUGUI>();
+    t->setFontSize(30);
+    t->setText("plain words <link=\"site\">here</link>");
+    const TextInfo& info = t->ForceMeshUpdate();
+    ASSERT_EQ(info.links.size(), 1u);
+    Rect r = info.links[0].rects.at(0);
+    // From local space (pivot at the bottom-left, the rectangle's origin) to the screen.
+    Vector2 inside{100 + r.center().x, 100 + r.center().y};
+    EXPECT_EQ(t->LinkIdAt(inside, nullptr), "site");
+    EXPECT_EQ(t->LinkIdAt({105, 130}, nullptr), "");
+}
+
+TEST_F(TextFixture, TextIsDrawnInItsColour) {
+    GameObject* go = GameObject::CreateUI("Label", canvasGo->transform());
+    Place(go, {100, 100, 600, 100});
+    auto* t = go->AddComponent<TextUGUI>();
+    t->setFontSize(80);
+    t->setColor({1, 0, 0, 1});
+    t->setText("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88 MMMM");
+    Draw();
+    int red = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 100; x < 700; ++x) red += Near(At(x, y), Color32(255, 0, 0), 40);
+    EXPECT_GT(red, 500);
+}
+
+}  // namespace
+}  // namespace uitest
