@@ -1,6 +1,5 @@
 #pragma once
-// Hooks for a platform's achievement and leaderboard services; this build has none, so
-// every call does nothing.
+// Hooks for a platform's achievement service; this build has none, so every call does nothing.
 
 namespace tovrik {
 
@@ -40,21 +39,10 @@ enum class AchievementType : int {
     MasterBonus,
 };
 
-enum class LeaderboardType : int {
-    MainGame = 0,
-    PostGame = 1,
-};
-
 class Achievements {
 public:
     static void Initialize() {}
     static void Unlock(AchievementType) {}
-};
-
-class Leaderboards {
-public:
-    static void Initialize() {}
-    static void Submit(LeaderboardType, float) {}
 };
 
 }  // namespace tovrik
