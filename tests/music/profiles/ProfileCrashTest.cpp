@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -121,18 +122,18 @@ std::vector<int> Check() {
         EXPECT_LE(main, extra) << name;
         versions.insert(versions.end(), {i, extra, main});
     }
-    // The visited packs: none, or a whole list of packs in the order they were visited.
+    // The visited packs: none, or a whole list of distinct packs. (A kill between the profiles
+    // and the pack list can skip a clearing round, so the order need not rise.)
     if (FileAccess::Exists(VisitedPacksData::FilePath)) {
         auto text = FileAccess::ReadAllText(VisitedPacksData::FilePath);
         EXPECT_TRUE(text.has_value());
         if (text) {
             auto list = nlohmann::json::parse(*text, nullptr, false);
             EXPECT_TRUE(list.is_array()) << *text;
-            int previous = -1;
+            std::set<std::string> seen;
             for (const auto& id : list) {
-                int n = id.is_string() && id.get<std::string>().starts_with("pack-") ? std::stoi(id.get<std::string>().substr(5)) : -1;
-                EXPECT_GT(n, previous) << *text;
-                previous = n;
+                EXPECT_TRUE(id.is_string() && id.get<std::string>().starts_with("pack-")) << *text;
+                if (id.is_string()) EXPECT_TRUE(seen.insert(id.get<std::string>()).second) << *text;
             }
         }
     }
