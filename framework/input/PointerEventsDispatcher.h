@@ -26,8 +26,6 @@ protected:
 private:
     template <typename T>
     void Forward(engine::PointerEventData& e, const auto& fn);
-    // An event that comes back round (target is this object, or dispatchers in a ring) stops here.
-    bool forwarding_ = false;
 };
 
 }  // namespace tovrik
