@@ -24,7 +24,8 @@ void AwesomeToggle::ShowUpSprite(bool on) {
 }
 
 void AwesomeToggle::setGroup(AwesomeToggleGroup* g) {
-    group_ = g;
+    // Stored inside, after the old group is known: an "on" toggle joining a new group must
+    // still turn the others off.
     SetToggleGroup(g, true);
 }
 
