@@ -71,10 +71,10 @@ engine::GameObject* Confirmation(engine::Transform* parent) {
     d->questionText = DialogTemplates::AddText(panel, "Text", {0, 60, 900, 280}, 40);
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {-200, -170, 300, 100},
-                                                  "Textures/Menus/Button Yes", &label);
+                                                  "Textures/Menus/Button", &label);
     d->confirmLabel = label;
     d->CancelButton = DialogTemplates::AddButton(panel, "Cancel Button", {200, -170, 300, 100},
-                                                 "Textures/Menus/Button No", &label);
+                                                 "Textures/Menus/Button Orange", &label);
     d->cancelLabel = label;
     return d->gameObject();
 }
