@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "framework/localization/Language.h"
+#include "gameplay/play/GameScene.h"
 #include "music/notes/Notes.h"
 #include "util/routines/Task.h"
 
@@ -18,6 +19,7 @@ void Game::RegisterAll() {
     engine::SceneManager::Register("App Startup", [](engine::Scene&) {
         engine::GameObject::Create("App Startup");
     });
+    GameScene::Register();
 }
 
 void Game::InstallFrameSteps() {

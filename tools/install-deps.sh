@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
+  clang-16 libclang-rt-16-dev
   libsdl2-dev libsdl2-image-dev
   libfreetype-dev libharfbuzz-dev
   libvorbis-dev libogg-dev libsoundtouch-dev

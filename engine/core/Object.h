@@ -86,9 +86,10 @@ public:
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
-    bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(const T* p) const { return get() == p; }
-    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    // Exact-type overloads, so a comparison never ties with the built-in one through operator T*().
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, T* p) { return a.get() == p; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
     template <typename U>

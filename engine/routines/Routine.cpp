@@ -125,19 +125,19 @@ RoutinePromiseBase::Awaiter RoutinePromiseBase::await_transform(WaitForSecondsRe
 RoutinePromiseBase::Awaiter RoutinePromiseBase::await_transform(WaitForEndOfFrame) {
     return {this, [](RoutineState& s) { s.wait = WaitKind::EndOfFrame; }};
 }
-RoutinePromiseBase::Awaiter RoutinePromiseBase::await_transform(WaitUntil w) {
+RoutinePromiseBase::Awaiter RoutinePromiseBase::await_transform(const WaitUntil& w) {
     bool ready = !w.predicate;
     return {this,
-            [p = std::move(w.predicate)](RoutineState& s) {
+            [p = w.predicate](RoutineState& s) {
                 s.wait = WaitKind::Until;
                 s.predicate = p;
             },
             ready};
 }
-RoutinePromiseBase::Awaiter RoutinePromiseBase::await_transform(WaitWhile w) {
+RoutinePromiseBase::Awaiter RoutinePromiseBase::await_transform(const WaitWhile& w) {
     bool ready = !w.predicate;
     return {this,
-            [p = std::move(w.predicate)](RoutineState& s) {
+            [p = w.predicate](RoutineState& s) {
                 s.wait = WaitKind::Until;
                 s.predicate = [p] { return !p(); };
             },

@@ -75,8 +75,8 @@ public:
     Awaiter await_transform(WaitForSeconds w);
     Awaiter await_transform(WaitForSecondsRealtime w);
     Awaiter await_transform(WaitForEndOfFrame);
-    Awaiter await_transform(WaitUntil w);
-    Awaiter await_transform(WaitWhile w);
+    Awaiter await_transform(const WaitUntil& w);
+    Awaiter await_transform(const WaitWhile& w);
     Awaiter await_transform(const RoutineHandle& h);
     Awaiter await_transform(RoutineHandle&& h);
     Awaiter await_transform(Routine&& child);

@@ -109,7 +109,6 @@ private:
     bool interactable_ = true;
     ColorBlock colors_;
     SelectionState shownState_ = SelectionState::Normal;
-    bool shownOnce_ = false;
 };
 
 }  // namespace engine

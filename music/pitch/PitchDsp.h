@@ -74,7 +74,7 @@ private:
     int m_minNote;
     int m_maxNote;
     int m_blockLen44;
-    double m_sampleRate;
+    [[maybe_unused]] double m_sampleRate;
     float m_detectLevelThreshold;
     int m_numCourseSteps;
     std::vector<float> m_pCourseFreqOffset;

@@ -182,7 +182,7 @@ private:
     }
 
     SDL_Renderer* renderer_;
-    SDL_Window* window_;
+    [[maybe_unused]] SDL_Window* window_;
     SDL_Surface* surface_;
     int height_ = 0;
     std::unordered_map<uint64_t, Cached> textures_;

@@ -196,3 +196,16 @@ TEST_F(RoutineTest, DelayedNamedCallsRunOnceAndCancelByName) {
     host.StepSeconds(1.0);
     EXPECT_EQ(r, 4);
 }
+
+// Waits built from temporaries that own heap state (a captured string, a shared pointer).
+TEST_F(RoutineTest, AwaitedTemporariesWithHeapCapturesAreSafe) {
+    bool done = false;
+    h->StartCoroutine([](bool& d) -> Routine {
+        auto counter = std::make_shared<int>(0);
+        co_await WaitUntil{[counter, name = std::string(64, 'x')] { return ++*counter > 3 && name.size() == 64; }};
+        co_await WaitWhile{[counter, name = std::string(64, 'y')] { return ++*counter < 8 && !name.empty(); }};
+        d = true;
+    }(done));
+    host.Step(12);
+    EXPECT_TRUE(done);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The play scene's conductor: runs the song clock, spawns a monster for every note in time to
+// reach the playing spots, moves the monsters, lets the note player judge them, switches to
+// training mode on a seek, and ends the song as a win, a loss or a training end.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "framework/audio/MicrophoneManager.h"
+#include "gameplay/play/DudadNotePlayer.h"
+#include "gameplay/play/DudadSpritesBody.h"
+#include "gameplay/play/DudadSpritesTails.h"
+#include "gameplay/play/EndgameScreenType.h"
+#include "gameplay/play/GamePositions.h"
+#include "gameplay/play/PlayContext.h"
+#include "gameplay/play/PlaySongAudio.h"
+#include "gameplay/play/ScoreManager.h"
+#include "gameplay/play/SongPlayer.h"
+#include "music/pitch/AudioAnalyser.h"
+#include "music/songs/Song.h"
+#include "music/songs/SongInfo.h"
+
+namespace tovrik {
+
+class GameController : public SongPlayer {
+public:
+    static constexpr float SeekStep = 5.0f;
+    static constexpr float GrowInAge = 0.2f;
+    static constexpr float GrowDuration = 0.35f;
+    static constexpr float LingerAfterNote = 4.0f;
+    static constexpr int MicrophoneStartDelayFrames = 5;
+
+    static GameController* instance() { return instance_.get(); }
+
+    // Scene references.
+    std::string DudadNoteTemplate = "Prefabs/Dudad Note";
+    std::string NoteTailTemplate = "Prefabs/Dudad Note Tail";
+    std::string NoteHitTemplate = "Prefabs/Note Hit";
+    std::string FlameBurstTemplate = "Prefabs/Flame Burst";
+    engine::Ref<MicrophoneManager> microphone;
+    engine::Ref<engine::Animator> dragonAnimator;
+    engine::Ref<engine::AudioSource> MelodyAudioSource;
+    engine::Ref<engine::AudioSource> BackingAudioSource;
+    engine::AudioMixerGroupPtr audioSpeedMixerGroup;
+    engine::Ref<engine::Transform> ScoreAnimation;
+    engine::Ref<engine::Transform> GraphicsContainer;
+    engine::Ref<engine::Transform> FlamePosition;
+    engine::Ref<engine::GameObject> SkipToEndButton;
+    engine::Ref<DudadNotePlayer> notePlayer;
+    engine::Ref<ScoreManager> scoreManager;
+    engine::Ref<GamePositions> gamePositions;
+    engine::Ref<engine::Transform> trainingModePopUp;
+    engine::Ref<engine::Transform> songTitlePopUp;
+    std::vector<engine::Ref<engine::GameObject>> ObjectsToDisable;
+
+    // Raised when a song ends (the end screen's hand-over).
+    engine::Event<EndgameScreenType, const PlayResult&> OnSongEnd;
+
+    // Static operations on the live conductor (pause menu, progress bar, end screen).
+    static void PauseSong();
+    static void ResumeSong();
+    static void RestartSong();
+    static void GoForwardInSong();
+    static void GoBackwardInSong();
+    static void RestartSongAtNormalizedTime(float timeFraction);
+    static void FinishSong();
+    static float GetSongMeasureDuration();
+
+    float SongTime() const { return songTime; }
+    float Delay() const { return delay; }
+    float NoteSpeed() const { return noteSpeed; }
+    float AudioLength() const { return songAudio ? songAudio->GetAudioLength() : 0.0f; }
+    bool IsPlaying() const { return isPlaying; }
+    bool IsGameFrozen() const { return isGameFrozen; }
+    bool HasEnded() const { return ended; }
+    bool HasAudio() const { return songAudio != nullptr; }
+    const Song& song() const { return song_; }
+    const NoteList& noteObjects() const { return noteObjects_; }
+    size_t QueuedNotes() const { return eventQueue.size(); }
+    AudioAnalyser* audioAnalyser() const { return audioAnalyser_.get(); }
+
+    // Spawns a monster for the note at spawn time `time` (the clock plus the lead time).
+    void CreateDudadNote(const SongNote& note, float time);
+    void SetPlayingPositionsForFluteIndex(int fluteIndex);
+    void ClearPlayingPositions();
+    // The analyser's played note: the detected MIDI note minus 12, 0 for silence.
+    void OnPlayedNote(int noteIndex);
+    // Developer buttons.
+    void OnWinButtonClick() { FinishSong(); }
+    void OnLoseButtonClick() { EndSong(EndgameScreenType::Loser); }
+    void OnFireButtonClick();
+
+    // Audio-ready step (also for tests that hand clips in directly).
+    void OnAudioReady(engine::AudioClipPtr melody, engine::AudioClipPtr backing);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Restart();
+    void StartStep();
+    void Play();
+    void Pause();
+    void ClockStep();
+    void PlaceSongAt(float startTime);
+    void CleanUp();
+    void MoveNotes(float d);
+    void Seek(float target);
+    void EnableTrainingMode();
+    void EndSong(EndgameScreenType type);
+    void ShowTitlePopUp();
+    void SetObjectsShown(bool shown);
+    int LaneOf(int fluteIndex) const;
+    void OnNoteHit(SongNoteObject* note);
+    void OnNoteFail(SongNoteObject* note);
+    void OnTailRelease(SongNoteTailObject* tail);
+    void LoadAudio();
+
+    static inline engine::Ref<GameController> instance_;
+
+    PlayOptions options;
+    std::unique_ptr<AudioAnalyser> audioAnalyser_;
+    bool allowSkipToEnd = false;
+    bool usingFireAnimation = false;
+    SongInfoPtr songInfo;
+    Song song_;
+    std::unique_ptr<PlaySongAudio> songAudio;
+    engine::Ref<DudadSpritesBody> dudadSpritesBody;
+    engine::Ref<DudadSpritesTails> dudadSpritesTails;
+    float songFinishTime = 0;
+    int heldToneIndex = -1;
+    int lastNoteIndex = 0;
+    bool isPlaying = false;
+    bool isGameFrozen = false;
+    bool ended = false;
+    NoteList noteObjects_;
+    std::vector<engine::Ref<SongNoteTailObject>> tailObjects;
+    float songTime = 0;
+    float delay = 0;
+    std::deque<SongNote> eventQueue;
+    float noteSpeed = 10;
+    engine::Sequence trainingModePopupTween;
+    engine::Sequence songTitlePopupTween;
+    std::function<void()> pendingActionsForPlay;
+
+    int songFailId = 0, hitId = 0, failId = 0, releaseId = 0, recorderTypeId = 0, micUpdateId = 0;
+    engine::Ref<MicrophoneManager> listenedMicrophone;
+};
+
+}  // namespace tovrik
