@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
 #include "gameplay/play/GameScene.h"
 #include "music/notes/Notes.h"
@@ -14,6 +15,7 @@ namespace tovrik {
 void Game::RegisterAll() {
     // Note names come from the localization table.
     Notes::LocalizedText = [](std::string_view key) { return Language::Get(key); };
+    DialogTemplates::RegisterAll();
 
     // Until the start-up scene exists, an empty one stands in.
     engine::SceneManager::Register("App Startup", [](engine::Scene&) {
