@@ -279,7 +279,8 @@ TEST_F(SheetLayoutTest, SoftwareRenderedSheet) {
     test::SheetView v(960);
     v.view->LoadScore(LoadMainSong("au-clair-de-la-lune"));
     engine::Renderer::Render();
-    const auto dir = std::filesystem::current_path() / "render-artifacts";
+    // Next to the test program, inside the build folder.
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "render-artifacts";
     std::filesystem::create_directories(dir);
     const auto file = dir / "sheet-au-clair-de-la-lune.png";
     ASSERT_TRUE(engine::Renderer::WriteScreenshot(file.string()));
