@@ -65,9 +65,18 @@ public:
     explicit PlayFixture(const std::string& folder, PlayOptions options = {}, double dt = 1.0 / 60.0,
                          std::optional<std::string> micFile = std::nullopt, bool scripted = true)
         : options(options), host(MakeConfig(dt, micFile)) {
+        Start([&] { return SongInfo::LoadSingleMain(folder); }, scripted);
+    }
+    // The song is made once the storage folder and the profile exist (a player's song
+    // folder, objects that outlive the scene load).
+    explicit PlayFixture(const std::function<SongInfoPtr(TestHost&)>& makeSong, PlayOptions options = {})
+        : options(options), host(MakeConfig(1.0 / 60.0, std::nullopt)) {
+        Start([&] { return makeSong(host); }, true);
+    }
+    void Start(const std::function<SongInfoPtr()>& makeSong, bool scripted) {
         Overlord::ResetForTests();
         MakeProfile(options);
-        Overlord::SongInfo = SongInfo::LoadSingleMain(folder);
+        Overlord::SongInfo = makeSong();
         GameScene::Register();
         engine::SceneManager::LoadScene(GameScene::SceneName);
         host.Step(1);
@@ -96,10 +105,9 @@ public:
 
     static constexpr const char* PlayerName = "Player";
 
-    // The song's entry in the player's main score file as it lies on disk.
-    std::optional<SongScore> StoredScore() const {
-        const std::string path = std::string(UserProfile::UsersFolder) + "/" + PlayerName + "/Scores/" +
-                                 SongScoreFile::MainFileName;
+    // The song's entry in one of the player's score files as it lies on disk.
+    std::optional<SongScore> StoredScore(const char* fileName = SongScoreFile::MainFileName) const {
+        const std::string path = std::string(UserProfile::UsersFolder) + "/" + PlayerName + "/Scores/" + fileName;
         if (!engine::FileAccess::Exists(path)) return std::nullopt;
         auto text = engine::FileAccess::ReadAllText(path);
         if (!text) return std::nullopt;
