@@ -1,0 +1,24 @@
+#pragma once
+// Shared constants of the button add-ons and the hooks the game's initialiser sets.
+#include <functional>
+
+namespace tovrik {
+
+class ButtonAddons;
+
+class ButtonAddonsConfiguration {
+public:
+    static constexpr bool UseRandomPitchByDefault = false;
+    static constexpr float DefaultMinPitch = 0.9f;
+    static constexpr float DefaultMaxPitch = 1.5f;
+    static constexpr float DefaultTooltipDelay = 0.5f;
+
+    // The button-sound volume, read anew for every sound.
+    static inline std::function<float()> GetSoundsVolume;
+    // Fallbacks for buttons without a clip of their own.
+    static inline std::function<void(ButtonAddons&)> PlayClickSound;
+    static inline std::function<void(ButtonAddons&)> PlayDownSound;
+    static inline std::function<void(ButtonAddons&)> PlayUpSound;
+};
+
+}  // namespace tovrik
