@@ -15,6 +15,8 @@
 #include "engine/render/Texture.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/localization/Language.h"
 #include "gameplay/play/DudadSpriteAtlasAnimator.h"
 #include "music/notes/Flute.h"
 #include "music/profiles/Overlord.h"
@@ -277,8 +279,12 @@ void GameController::Restart() {
                 StartStep();
             },
             [this](MicrophoneManager::StartListeningError) {
-                engine::Log::Error("cant-play-without-microphone");
-                StartStep();
+                engine::Log::Warning("The microphone could not start: the song plays without listening");
+                // The dialog outlives the scene: its answer finds the conductor only while it lives.
+                auto start = [self = engine::Ref<GameController>(this)] {
+                    if (GameController* c = self.get()) c->StartStep();
+                };
+                if (!ErrorDialog::Create(Language::Get("cant-play-without-microphone"), start)) start();
             },
             MicrophoneStartDelayFrames);
     } else {

@@ -6,6 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "framework/audio/MicrophoneManager.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "music/notes/Flute.h"
 #include "music/packs/MusicDlcManager.h"
 #include "music/songaudio/AudioOverlord.h"
@@ -148,6 +151,25 @@ TEST(PlaySceneSources, MelodyAndBackingFollowTheProfileSwitches) {
         EXPECT_FALSE(f.controller->BackingAudioSource->mute());
         if (overlord) engine::Object::DestroyImmediate(overlord.get());
     }
+}
+
+TEST(PlaySceneSources, WithoutAMicrophoneTheSongStartsOnceTheErrorDialogIsConfirmed) {
+    DialogTemplates::RegisterAll();
+    MicrophoneManager::ShowConfirmation = nullptr;  // no retry question: the start gives up at once
+    {
+        // No microphone file: the host has no capture device.
+        PlayFixture f("first-note", {}, 1.0 / 60.0, std::nullopt, false);
+        ASSERT_NE(f.controller, nullptr);
+        engine::GameObject* go = nullptr;
+        ASSERT_TRUE(f.host.StepUntil([&] { return (go = engine::GameObject::Find("Error Dialog")) != nullptr; }, 120));
+        auto* dialog = go->GetComponent<ErrorDialog>();
+        ASSERT_NE(dialog, nullptr);
+        f.host.Step(60);
+        EXPECT_FALSE(f.controller->IsPlaying());
+        dialog->Confirm();
+        ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 60));
+    }
+    MicrophoneManager::ShowConfirmation = nullptr;
 }
 
 }  // namespace
