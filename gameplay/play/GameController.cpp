@@ -155,7 +155,9 @@ void GameController::Start() {
     heldToneIndex = -1;
     isGameFrozen = false;
     const std::shared_ptr<UserProfile> profile = UserProfile::Active();
-    if (!profile) engine::Log::Warning("The play scene started without an active profile: a new player's options, and a win is not stored");
+    if (!profile)
+        engine::Log::Warning("The play scene started without an active profile: a new player's options, "
+                             "and a win is not stored");
     options = PlayOptions::FromProfile(profile.get());
 
     if (auto* go = engine::Templates::Instantiate(DudadSpritesBody::TemplatePath, transform()))

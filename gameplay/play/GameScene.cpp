@@ -101,7 +101,8 @@ void BuildScene(engine::Scene&) {
     trainingPopUp->SetActive(false);
     GameObject* titlePopUp =
         SpriteObject("Song Title Pop Up", hud->transform(), FieldSprite("Popup Frame"), {0, 2, 0}, {1, 1, 1}, 60);
-    GameObject* illustration = SpriteObject("Illustration", titlePopUp->transform(), nullptr, {-1.9f, 0, 0}, {1, 1, 1}, 61);
+    GameObject* illustration =
+        SpriteObject("Illustration", titlePopUp->transform(), nullptr, {-1.9f, 0, 0}, {1, 1, 1}, 61);
     titlePopUp->SetActive(false);
     GameObject* skip = SpriteObject("Skip To End Button", hud->transform(), FieldSprite("Button Finish"),
                                     {7.5f, -4.2f, 0}, {1, 1, 1}, 60);

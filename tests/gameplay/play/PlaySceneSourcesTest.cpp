@@ -97,9 +97,9 @@ TEST(PlaySceneSources, RecorderTypeChangeOfTheProfileMovesTheMonstersWhileTheSce
         note.time = f.controller->SongTime() + 50.0f;
         f.controller->CreateDudadNote(note, note.time);
         SongNoteObject* m = f.controller->noteObjects().back().get();
-        const float germanY = f.controller->gamePositions->GetPlayingSpotPosition(Flute::FluteIndexToLaneGerman(index)).y;
-        const float baroqueY =
-            f.controller->gamePositions->GetPlayingSpotPosition(Flute::FluteIndexToLaneBaroque(index)).y;
+        const GamePositions* spots = f.controller->gamePositions.get();
+        const float germanY = spots->GetPlayingSpotPosition(Flute::FluteIndexToLaneGerman(index)).y;
+        const float baroqueY = spots->GetPlayingSpotPosition(Flute::FluteIndexToLaneBaroque(index)).y;
         EXPECT_FLOAT_EQ(m->transform()->localPosition().y, germanY);
         handlersBefore = profile->OnRecorderTypeChanged.Count();
         profile->SetRecorderType(RecorderType::Baroque);

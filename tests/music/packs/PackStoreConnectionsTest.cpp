@@ -53,11 +53,12 @@ TEST_F(PackStoreConnections, SongAudioOfAPackSongComesFromItsBundles) {
     engine::Component* loaderHost = engine::GameObject::Create("Loader")->AddComponent<engine::AudioSource>();
     int ready = 0;
     engine::AudioClipPtr melody, backing;
-    SongAudioReader::Load(PackSong("p1/s1"), loaderHost, [&](engine::AudioClipPtr m, engine::AudioClipPtr b, SongInfoPtr) {
-        ++ready;
-        melody = std::move(m);
-        backing = std::move(b);
-    });
+    SongAudioReader::Load(PackSong("p1/s1"), loaderHost,
+                          [&](engine::AudioClipPtr m, engine::AudioClipPtr b, SongInfoPtr) {
+                              ++ready;
+                              melody = std::move(m);
+                              backing = std::move(b);
+                          });
     ASSERT_EQ(ready, 1);
     ASSERT_NE(melody, nullptr);
     EXPECT_GT(melody->samples(), 0);
@@ -67,8 +68,8 @@ TEST_F(PackStoreConnections, SongAudioOfAPackSongComesFromItsBundles) {
     engine::AudioClipPtr preview;
     MusicDlcManager::DownloadPreviewFile("p1/s1");
     ASSERT_TRUE(SettleQueue());
-    SongAudioReader::LoadPreview(PackSong("p1/s1"), loaderHost,
-                                 [&](engine::AudioClipPtr m, engine::AudioClipPtr, SongInfoPtr) { preview = std::move(m); });
+    auto takePreview = [&](engine::AudioClipPtr m, engine::AudioClipPtr, SongInfoPtr) { preview = std::move(m); };
+    SongAudioReader::LoadPreview(PackSong("p1/s1"), loaderHost, takePreview);
     ASSERT_NE(preview, nullptr);
     EXPECT_GT(preview->samples(), 0);
 
