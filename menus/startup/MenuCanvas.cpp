@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -13,7 +14,16 @@ namespace tovrik {
 
 engine::GameObject* MenuCanvas::Create(const std::string& name, int sortingOrder) {
     engine::GameObject* go = engine::GameObject::CreateUI(name);
+    // Drawn by the scene's own camera, below the dialogs' cameras, so dialogs take the
+    // pointer before the scene.
+    engine::GameObject* cameraGo = engine::GameObject::CreateUI(name + " Camera", go->transform());
+    auto* camera = cameraGo->AddComponent<engine::Camera>();
+    camera->depth = 0;
+    camera->backgroundColor = {0, 0, 0, 1};
     auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 10;
     canvas->sortingOrder = sortingOrder;
     auto* scaler = go->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;

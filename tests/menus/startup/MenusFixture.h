@@ -81,6 +81,7 @@ protected:
     }
     // Kept objects only, then straight into one scene.
     void OpenScene(SceneId id) {
+        Language::Load(LanguageZone::en_gb);
         ApplicationInitializer::Run();
         engine::SceneManager::LoadScene(SceneIdExtensions::ToSceneName(id));
         host.Step();
@@ -110,6 +111,8 @@ protected:
                 return found && found->IsInteractive();
             },
             maxFrames);
+        // Past the opening animation, so clicks land where the buttons will stay.
+        if (found) host.StepSeconds(0.6);
         return found;
     }
 
@@ -129,7 +132,8 @@ protected:
         ASSERT_TRUE(engine::FileAccess::WriteAllText(path, text, false));
     }
     static std::string ReadFile(const std::string& path) {
-        return engine::FileAccess::ReadAllText(path).value_or("<missing>");
+        if (!engine::FileAccess::Exists(path)) return "<missing>";
+        return engine::FileAccess::ReadAllText(path).value_or("<unreadable>");
     }
 };
 
