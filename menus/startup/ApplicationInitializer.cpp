@@ -57,6 +57,8 @@ void ApplicationInitializer::Run() {
     ButtonAddonsConfiguration::GetSoundsVolume = &ApplicationInitializer::GetSoundsVolume;
     Userdata::GetXorKey = [] { return ProtectedData::GetUserdataXorKey(); };
 
+    // The kept objects are made once: a second run must not start a second set of services.
+    if (eventSystem_ || application_) return;
     GameObject* events = Make(EventSystemTemplate, "[Event System]");
     GameObject* app = Make(ApplicationTemplate, "[Application]");
     GameObject* transitioner = Make(SceneLoader::TemplatePath, "Scene Transitioner");
