@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
@@ -12,6 +13,7 @@
 #include "menus/startup/ApplicationInitializer.h"
 #include "menus/startup/StartupScenes.h"
 #include "music/notes/Notes.h"
+#include "music/packs/DlcUpdater.h"
 #include "util/routines/Task.h"
 
 namespace tovrik {
@@ -19,8 +21,11 @@ namespace tovrik {
 void Game::RegisterAll() {
     // Note names come from the localization table.
     Notes::LocalizedText = [](std::string_view key) { return Language::Get(key); };
-
     DialogTemplates::RegisterAll();
+    DlcUpdater::ShowConfirmation = [](const std::string& text, std::function<void()> onConfirm,
+                                      std::function<void()> onCancel) {
+        ConfirmationDialog::Create(text, std::move(onConfirm), std::move(onCancel));
+    };
     SceneLoader::RegisterTemplate();
 
     // One line per scene (and its templates).

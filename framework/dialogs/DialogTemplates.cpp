@@ -18,6 +18,7 @@
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/input/InputContextComponent.h"
 #include "framework/localization/Language.h"
+#include "framework/widgets/URLController.h"
 
 namespace tovrik {
 
@@ -220,6 +221,10 @@ void DialogTemplates::RegisterAll() {
     MicrophoneManager::ShowConfirmation = [](const std::string& text, std::function<void()> onConfirm,
                                              std::function<void()> onCancel) {
         ConfirmationDialog::Create(text, std::move(onConfirm), std::move(onCancel));
+    };
+    URLController::ConfirmationHook = [](const std::string& question, const std::string& confirmLabel,
+                                         const std::string& cancelLabel, std::function<void()> onConfirm) {
+        ConfirmationDialog::Create(question, std::move(onConfirm), nullptr, confirmLabel, cancelLabel);
     };
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr int kUILayer = 5;
 
     // Registers the templates, the default button labels ("ok", "cancel" from the localization
-    // table) and the microphone manager's confirmation.
+    // table) and the confirmations of the microphone manager and of link opening.
     static void RegisterAll();
 
     // The frame every dialog template shares: canvas with its camera, ray caster (off until

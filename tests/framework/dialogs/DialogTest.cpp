@@ -21,7 +21,9 @@
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/input/InputContextComponent.h"
 #include "framework/input/InputContextManager.h"
+#include "framework/audio/MicrophoneManager.h"
 #include "framework/localization/Language.h"
+#include "framework/widgets/URLController.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -321,6 +323,30 @@ TEST_F(Dialogs, WithoutInteractionOnlyItsCreatorClosesIt) {
     EXPECT_TRUE(d->IsShowing());
     d->Close();
     EXPECT_FALSE(d->IsShowing());
+}
+
+TEST_F(Dialogs, ConfirmationHooksOpenConfirmationDialogs) {
+    ASSERT_TRUE(URLController::ConfirmationHook);
+    ASSERT_TRUE(MicrophoneManager::ShowConfirmation);
+    int opened = 0, retried = 0, gaveUp = 0;
+    URLController::ConfirmationHook("Open this page?", "Yes", "No", [&] { ++opened; });
+    auto* link = engine::GameObject::Find("Confirmation Dialog")->GetComponent<ConfirmationDialog>();
+    EXPECT_EQ(link->questionText->text(), "Open this page?");
+    EXPECT_EQ(link->confirmLabel->text(), "Yes");
+    EXPECT_EQ(link->cancelLabel->text(), "No");
+    host.Step();
+    link->Cancel();
+    EXPECT_EQ(opened, 0);
+
+    MicrophoneManager::ShowConfirmation("No microphone. Retry?", [&] { ++retried; }, [&] { ++gaveUp; });
+    EXPECT_EQ(Dialog::GlobalContextPriority, 10001);  // the link dialog has closed
+    host.Step(20);
+    auto* mic = engine::GameObject::Find("Confirmation Dialog")->GetComponent<ConfirmationDialog>();
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->questionText->text(), "No microphone. Retry?");
+    mic->Confirm();
+    EXPECT_EQ(retried, 1);
+    EXPECT_EQ(gaveUp, 0);
 }
 
 }  // namespace
