@@ -1,11 +1,15 @@
 #include "menus/startup/ApplicationInitializer.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/text/Font.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/TextUGUI.h"
 #include "framework/audio/SoundsPlayer.h"
 #include "framework/input/InputContextManager.h"
 #include "framework/input/PointerInput.h"
@@ -53,6 +57,13 @@ void ApplicationInitializer::Run() {
     // Added once, however often the game starts in one process (tests).
     if (clearContextsHook_) SceneLoader::OnBeforeSceneUnload.Remove(clearContextsHook_);
     clearContextsHook_ = SceneLoader::OnBeforeSceneUnload.Add([] { InputContextManager::ClearContexts(); });
+
+    // Every language's own name must draw in any language (the language chooser lists them
+    // all), so the base font always falls back to the Chinese one.
+    if (auto base = engine::Font::Load(engine::TextUGUI::kDefaultFont))
+        if (auto cjk = engine::Font::Load("NotoSansCJK"))
+            if (std::find(base->fallbackFonts.begin(), base->fallbackFonts.end(), cjk) == base->fallbackFonts.end())
+                base->fallbackFonts.push_back(cjk);
 
     ButtonAddonsConfiguration::GetSoundsVolume = &ApplicationInitializer::GetSoundsVolume;
     Userdata::GetXorKey = [] { return ProtectedData::GetUserdataXorKey(); };
