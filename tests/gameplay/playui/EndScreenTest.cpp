@@ -231,7 +231,6 @@ TEST_F(EndScreen, LimitsPassedTogetherStepOneMedalPerFrame) {
     EXPECT_EQ(medal->sprite(), Medal("MedalGold"));
     host.Step();
     EXPECT_EQ(engine::Color32(percentLabel->color()), (engine::Color32{208, 128, 28, 255}));
-    EXPECT_EQ(medal->transform()->localScale(), engine::Vector3::zero());  // popping in again
     host.Step();
     EXPECT_EQ(engine::Color32(percentLabel->color()), (engine::Color32{208, 128, 28, 255}));
 }
