@@ -184,7 +184,8 @@ void BuildHud(GameController* c, engine::Camera* camera, Transform* hud) {
 }
 
 void BuildNoteButtons(GameController* c, engine::Camera* camera, Transform* hud) {
-    GameObject* parent = Rect("Note Buttons", hud, {0, 0.5f}, {70, 0}, {120, 630});
+    // Below the pause button.
+    GameObject* parent = Rect("Note Buttons", hud, {0, 0.5f}, {70, -50}, {120, 630});
     for (int i = 0; i < PlaySongWithButtonsMode::NButtons; ++i) {
         GameObject* b = Rect("Note Button " + std::to_string(i), parent->transform(), {0.5f, 1},
                              {0, -45.0f - 90.0f * static_cast<float>(i)}, {110, 84});
