@@ -9,6 +9,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Shortcuts.h"
+#include "framework/dialogs/DialogKinds.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneLoader.h"
 #include "gameplay/endscreen/OneShotSound.h"
@@ -251,12 +252,13 @@ void SongEndScreenController::OnNextButtonClick() {
         auto cancel = [self] {
             if (self) self->LoadNextScene();
         };
+        leaving = true;
         if (AskConfirmation) {
-            leaving = true;
             AskConfirmation(question, confirm, cancel);
             return;
         }
-        engine::Log::Warning("No confirmation dialog to offer the level skip; going on");
+        if (ConfirmationDialog::Create(question, confirm, cancel)) return;
+        engine::Log::Error("The level-skip question could not be shown; going on");
     }
     LoadNextScene();
 }

@@ -52,7 +52,7 @@ public:
     engine::AnimationCurve ScoreAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
     engine::Ref<InputContextComponent> inputContext;
 
-    // Shows the level-skip question; unset, the confirmation dialog.
+    // Shows the level-skip question; unset, the confirmation dialog ("Dialogs/Confirmation Dialog").
     using Confirmation = std::function<void(const std::string& question, std::function<void()> onConfirm,
                                             std::function<void()> onCancel)>;
     static inline Confirmation AskConfirmation;

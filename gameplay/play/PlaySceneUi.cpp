@@ -27,7 +27,6 @@
 #include "gameplay/play/GameGuidingLines.h"
 #include "gameplay/play/GameProgressBar.h"
 #include "gameplay/play/GameTimeOfDay.h"
-#include "gameplay/play/PlayContext.h"
 #include "gameplay/play/ScoreLabelUpdater.h"
 #include "gameplay/play/TailParticleSystemController.h"
 #include "gameplay/play/TowerFlames.h"
@@ -293,14 +292,8 @@ void BuildEndScreen(GameController* c) {
     root->SetActive(false);
 
     auto ref = engine::Ref<SongEndScreenController>(screen);
-    c->OnSongEnd.Add([ref](EndgameScreenType type, const PlayResult& result) {
-        if (!ref) return;
-        SongScore score;
-        score.Score = result.Score;
-        score.MaxScore = result.MaxScore;
-        score.NotesHit = result.NotesHit;
-        score.MaxNotesHit = result.MaxNotesHit;
-        ref->SetScreenType(type, Overlord::SongInfo ? Overlord::SongInfo : PlayContext::SelectedSong(), score);
+    c->OnSongEnd.Add([ref](EndgameScreenType type, const SongScore& score) {
+        if (ref) ref->SetScreenType(type, Overlord::SongInfo, score);
     });
 }
 }  // namespace
@@ -345,8 +338,8 @@ void PlaySceneUi::Build(GameController* controller, engine::Camera* camera, engi
 }
 
 bool PlaySceneUi::ButtonsModeActive() {
-    if (auto p = UserProfile::Active(); p && p->GetGameInputType() == GameInputType::Buttons) return true;
-    return PlayContext::Options().buttonsMode;
+    auto p = UserProfile::Active();
+    return p && p->GetGameInputType() == GameInputType::Buttons;
 }
 
 void PlaySceneUi::BindNoteButtons(PlaySongWithButtonsMode* buttons, GameController* controller) {

@@ -143,6 +143,10 @@ TEST_F(NoteButtons, EachButtonPlaysItsNoteIntoTheJudgeUntilReleased) {
     auto* buttons = Find<PlaySongWithButtonsMode>("Game/Note Buttons Mode");
     ASSERT_NE(buttons, nullptr);
     ASSERT_TRUE(buttons->IsInitialized());
+    // A level-1 player has B5 only; this test plays them all.
+    EXPECT_TRUE(buttons->noRecorderModeButtonsParent->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_FALSE(buttons->noRecorderModeButtonsParent->GetChild(1)->gameObject()->activeSelf());
+    buttons->ChangeEnabledButtons(PlaySongWithButtonsMode::NButtons);
     DudadNotePlayer* judge = f.controller->notePlayer.get();
     const int expected[PlaySongWithButtonsMode::NButtons] = {11, 9, 7, 5, 4, 2, 0};
     for (int child = 0; child < PlaySongWithButtonsMode::NButtons; ++child) {
@@ -166,7 +170,7 @@ TEST_F(NoteButtons, APressAtTheCrossingHitsTheMonster) {
         return -100;
     }();
     ASSERT_GE(child, 0) << "the first note is not on a button";
-    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->SongTime() >= test::CrossingTime(first, PlayContext::options) - 0.03f; }));
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->SongTime() >= test::CrossingTime(first, f.options) - 0.03f; }));
     Press(child);
     f.host.StepSeconds(0.2);
     EXPECT_EQ(f.controller->scoreManager->notesHit(), 1u);
