@@ -20,6 +20,7 @@
 #include "gameplay/play/GameController.h"
 #include "gameplay/play/GameFailureIndicator.h"
 #include "gameplay/play/GamePositions.h"
+#include "gameplay/play/PlaySceneUi.h"
 #include "gameplay/play/ScoreManager.h"
 #include "gameplay/play/SongNoteObject.h"
 #include "music/songaudio/AudioChannelInstances.h"
@@ -152,10 +153,14 @@ void BuildScene(engine::Scene&) {
     controller->songTitlePopUp.Reset(titlePopUp->transform());
     controller->songTitleIllustration.Reset(illustration->GetComponent<SpriteRenderer>());
     controller->ObjectsToDisable.emplace_back(hud);
+
+    // Displays, note buttons, pause menu and end screen.
+    PlaySceneUi::Build(controller, camera, field->transform());
 }
 }  // namespace
 
 void GameScene::RegisterTemplates() {
+    PlaySceneUi::RegisterTemplates();
     DudadSpritesBody::RegisterTemplate();
     DudadSpritesTails::RegisterTemplate();
     engine::Templates::Register("Prefabs/Dudad Note", [](Transform* parent) {

@@ -1,0 +1,220 @@
+#include "gameplay/endscreen/PauseMenuController.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Log.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/Shortcuts.h"
+#include "framework/events/Events.h"
+#include "framework/localization/Language.h"
+#include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/ButtonAddons.h"
+#include "gameplay/play/GameController.h"
+#include "gameplay/play/GamePauseEvents.h"
+#include "music/profiles/Overlord.h"
+
+namespace tovrik {
+
+void PauseMenuController::Awake() {
+    languageId = Language::OnLanguageChanged().Add([this] { UpdateTitle(); });
+}
+
+void PauseMenuController::OnDestroy() {
+    Language::OnLanguageChanged().Remove(languageId);
+    pauseMenuShowSequence.Kill();
+    pauseMenuHideSequence.Kill();
+}
+
+void PauseMenuController::UpdateTitle() {
+    if (songTitleText && Overlord::SongInfo) songTitleText->setText(Overlord::SongInfo->GetTranslatedName());
+}
+
+engine::Routine PauseMenuController::StartAsRoutine() {
+    UpdateTitle();
+    co_await engine::NextFrame{};
+    if (PauseMenu) PauseMenu->SetActive(true);
+    if (engine::Transform* parent = TweensParent.get())
+        for (int i = 0; i < parent->childCount(); ++i) {
+            engine::Transform* child = parent->GetChild(i);
+            if (child->gameObject()->GetComponent<ButtonAddons>())
+                if (auto* rt = dynamic_cast<engine::RectTransform*>(child)) originalButtonSizes[child] = rt->sizeDelta();
+        }
+    HideAnimation();
+    pauseMenuHideSequence.Complete(true);
+    // Only the way back to the list the song came from stays.
+    if (Overlord::PackInfo) {
+        if (musicListButton) engine::Object::Destroy(musicListButton->gameObject());
+    } else if (musicListDLCButton) {
+        engine::Object::Destroy(musicListDLCButton->gameObject());
+    }
+    canPause = true;
+}
+
+// ---- Animations ----
+
+void PauseMenuController::ShowAnimation() {
+    pauseMenuHideSequence.Complete(true);
+    if (PauseMenu) PauseMenu->SetActive(true);
+    if (clickBlocker) clickBlocker->gameObject()->SetActive(true);
+    engine::Sequence s = engine::DOTween::Sequence();
+    if (engine::Transform* parent = TweensParent.get())
+        for (int i = 0; i < parent->childCount(); ++i) {
+            engine::Transform* child = parent->GetChild(i);
+            auto it = originalButtonSizes.find(child);
+            auto* rt = dynamic_cast<engine::RectTransform*>(child);
+            if (it != originalButtonSizes.end() && rt)
+                s.Join(engine::DOSizeDelta(rt, it->second, ScaleDuration).SetEase(engine::Ease::Linear));
+            else
+                s.Join(engine::DOScale(child, engine::Vector3{1, 1, 0}, ScaleDuration).SetEase(engine::Ease::Linear));
+        }
+    if (PauseButtonParent)
+        s.Join(engine::DOScale(PauseButtonParent.get(), engine::Vector3::zero(), ScaleDuration).SetEase(engine::Ease::Linear));
+    if (clickBlocker)
+        s.Join(engine::DOFade(clickBlocker.get(), ClickBlockerAlphaInTheBack, ScaleDuration).SetEase(engine::Ease::Linear));
+    pauseMenuShowSequence = s;
+    if (snowEffect) snowEffect->SetActive(true);
+}
+
+void PauseMenuController::HideAnimation() {
+    pauseMenuShowSequence.Complete(true);
+    engine::Sequence s = engine::DOTween::Sequence();
+    if (PauseButtonParent)
+        s.Join(engine::DOScale(PauseButtonParent.get(), engine::Vector3::one(), ScaleDuration).SetEase(engine::Ease::Linear));
+    if (engine::Transform* parent = TweensParent.get())
+        for (int i = 0; i < parent->childCount(); ++i) {
+            engine::Transform* child = parent->GetChild(i);
+            auto* rt = dynamic_cast<engine::RectTransform*>(child);
+            if (originalButtonSizes.count(child) && rt)
+                s.Join(engine::DOSizeDelta(rt, engine::Vector2{0, 0}, ScaleDuration).SetEase(engine::Ease::Linear));
+            else
+                s.Join(engine::DOScale(child, engine::Vector3::zero(), ScaleDuration).SetEase(engine::Ease::Linear));
+        }
+    if (clickBlocker) s.Join(engine::DOFade(clickBlocker.get(), 0.0f, ScaleDuration).SetEase(engine::Ease::Linear));
+    s.OnComplete([menu = PauseMenu] {
+        if (menu) menu->SetActive(false);
+    });
+    pauseMenuHideSequence = s;
+    if (snowEffect) snowEffect->SetActive(false);
+}
+
+// ---- Pause and resume ----
+
+void PauseMenuController::OnPauseButtonClick() {
+    if (!canPause || isPauseMenuOpen) return;
+    isPauseMenuOpen = true;
+    if (inputContext) inputContext->Enable();
+    ShowAnimation();
+    CancelCountdown();
+    GameController::PauseSong();
+    Events::Raise(GamePauseEvent{});
+}
+
+void PauseMenuController::OnPlayButtonClick() {
+    if (!isPauseMenuOpen) return;
+    isPauseMenuOpen = false;
+    if (inputContext) inputContext->Disable();
+    HideAnimation();
+    CancelCountdown();
+    countdownRoutine = StartCoroutine(Countdown());
+}
+
+engine::Routine PauseMenuController::Countdown() {
+    const float beat = GameController::GetSongMeasureDuration() * 0.25f;
+    if (countdownText) countdownText->gameObject()->SetActive(true);
+    for (int n = CountdownBeats; n >= 1; --n) {
+        if (engine::TextUGUI* text = countdownText.get()) {
+            text->setText(std::to_string(n));
+            if (auto* anim = text->gameObject()->GetComponent<engine::Animation>()) {
+                anim->Rewind();
+                anim->Play();
+            }
+        }
+        co_await engine::WaitForSeconds{beat};
+    }
+    if (countdownText) countdownText->gameObject()->SetActive(false);
+    if (clickBlocker) clickBlocker->gameObject()->SetActive(false);
+    countdownRoutine = {};
+    GameController::ResumeSong();
+    Events::Raise(GameUnPauseEvent{});
+}
+
+void PauseMenuController::CancelCountdown() {
+    if (!countdownRoutine) return;
+    if (countdownText) countdownText->gameObject()->SetActive(false);
+    engine::RoutineHandle running = countdownRoutine;
+    countdownRoutine = {};
+    StopCoroutine(running);
+}
+
+void PauseMenuController::OnRetryButtonClick() {
+    isPauseMenuOpen = false;
+    if (inputContext) inputContext->Disable();
+    HideAnimation();
+    CancelCountdown();
+    if (clickBlocker) clickBlocker->gameObject()->SetActive(false);
+    GameController::RestartSong();
+    Events::Raise(GameUnPauseEvent{});
+}
+
+// ---- Side menus ----
+
+void PauseMenuController::BlockerToFront() {
+    if (engine::Image* b = clickBlocker.get()) {
+        b->transform()->SetAsLastSibling();
+        b->setColor(b->color().WithAlpha(ClickBlockerAlphaInFront));
+    }
+}
+
+void PauseMenuController::BlockerToBack() {
+    if (engine::Image* b = clickBlocker.get()) {
+        b->transform()->SetSiblingIndex(0);
+        b->setColor(b->color().WithAlpha(ClickBlockerAlphaInTheBack));
+    }
+}
+
+void PauseMenuController::OpenSideMenu(const SideMenuOpener& opener, const char* what, bool ownsLifetime,
+                                       engine::Ref<engine::GameObject>& kept, bool exclusive) {
+    if (!opener) {
+        engine::Log::Error(std::string("The pause menu cannot open the ") + what + ": nothing provides it");
+        return;
+    }
+    BlockerToFront();
+    auto self = engine::Ref<PauseMenuController>(this);
+    auto menu = std::make_shared<SideMenu>();
+    std::function<void()> onExit = [self, menu, ownsLifetime] {
+        if (ownsLifetime && menu->inputContext) menu->inputContext->Disable();
+        if (self) self->BlockerToBack();
+        if (ownsLifetime && menu->object) engine::Object::Destroy(menu->object.get());
+    };
+    *menu = opener(transform(), onExit);
+    if (!menu->object) {
+        engine::Log::Error(std::string("The ") + what + " could not be made");
+        BlockerToBack();
+        return;
+    }
+    kept = menu->object;
+    if (exclusive && menu->inputContext) {
+        menu->inputContext->isExclusive = true;
+        menu->inputContext->Context()->SetIsExclusive(true);
+    }
+    if (ownsLifetime && menu->inputContext) menu->inputContext->Enable();
+}
+
+void PauseMenuController::OnOptionsButtonClick() {
+    CancelCountdown();
+    engine::Ref<engine::GameObject> unused;
+    // The options dialog closes and removes itself.
+    OpenSideMenu(OpenOptionsMenu, "options", false, unused);
+}
+
+void PauseMenuController::OnZovevaButtonClick() {
+    OpenSideMenu(OpenFingerChart, "finger chart", true, fingerTutorialMenu, true);
+}
+
+void PauseMenuController::OnSheetButtonClick() { OpenSideMenu(OpenSheetMenu, "sheet music", true, sheetMenu); }
+
+void PauseMenuController::OnPlaylistButtonClick() {
+    SceneLoader::LoadScene(SceneId::MusicSelection, false, SceneLoaderConfiguration::FadeOutSceneDuration,
+                           SceneLoaderConfiguration::FadeInSceneDuration);
+}
+
+}  // namespace tovrik

@@ -1,0 +1,249 @@
+// The play scene's pause menu, note buttons and progress bar on the headless host.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/InputScript.h"
+#include "engine/ui/Image.h"
+#include "framework/events/Events.h"
+#include "gameplay/endscreen/PauseMenuController.h"
+#include "gameplay/play/GamePauseEvents.h"
+#include "gameplay/play/GameProgressBar.h"
+#include "gameplay/play/PlaySongWithButtonsMode.h"
+#include "music/notes/Scales.h"
+#include "tests/gameplay/play/PlayFixture.h"
+
+namespace tovrik {
+namespace {
+
+using test::PlayFixture;
+
+constexpr const char* kSong = "first-note";
+constexpr float kFrame = 1.0f / 60.0f;
+
+template <typename T>
+T* Find(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+// Counts the pause and unpause messages while it lives.
+struct PauseMessages {
+    int pauses = 0, unpauses = 0;
+    Events::Listener<GamePauseEvent> onPause{[this](const GamePauseEvent&) { ++pauses; }};
+    Events::Listener<GameUnPauseEvent> onUnPause{[this](const GameUnPauseEvent&) { ++unpauses; }};
+    PauseMessages() {
+        Events::AddListener(onPause);
+        Events::AddListener(onUnPause);
+    }
+    ~PauseMessages() {
+        Events::RemoveListener(onPause);
+        Events::RemoveListener(onUnPause);
+    }
+};
+
+TEST(PauseMenu, ResumeCountsFourBeatsOfTheSongThenPlays) {
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    f.host.Step(30);
+    auto* pause = Find<PauseMenuController>("Play Canvas/Pause Menu Controller");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->CanPause());
+    PauseMessages messages;
+
+    pause->OnPauseButtonClick();
+    EXPECT_TRUE(pause->IsPauseMenuOpen());
+    EXPECT_FALSE(f.controller->IsPlaying());
+    EXPECT_EQ(messages.pauses, 1);
+    pause->OnPauseButtonClick();  // already open
+    EXPECT_EQ(messages.pauses, 1);
+    const float frozenAt = f.controller->SongTime();
+    f.host.Step(60);
+    EXPECT_EQ(f.controller->SongTime(), frozenAt);
+
+    const float beat = GameController::GetSongMeasureDuration() / 4.0f;
+    ASSERT_NEAR(beat, 60.0f / 76.0f, 1e-4f);
+    auto* countdown = pause->countdownText.get();
+    pause->OnPlayButtonClick();
+    EXPECT_FALSE(pause->IsPauseMenuOpen());
+    int frames = 0;
+    std::string shown;
+    while (messages.unpauses == 0 && frames < 600) {
+        const std::string now = countdown->gameObject()->activeSelf() ? countdown->text() : "";
+        if (shown.empty() || shown.back() != (now.empty() ? ' ' : now[0])) shown += now.empty() ? " " : now;
+        EXPECT_FALSE(f.controller->IsPlaying()) << frames;
+        f.host.Step();
+        ++frames;
+    }
+    EXPECT_EQ(shown, "4321");
+    // Each beat's wait ends on the first frame at or after it.
+    EXPECT_GE(static_cast<float>(frames) * kFrame, 4 * beat);
+    EXPECT_LE(static_cast<float>(frames) * kFrame, 4 * beat + 5 * kFrame);
+    EXPECT_EQ(messages.unpauses, 1);
+    EXPECT_TRUE(f.controller->IsPlaying());
+    EXPECT_FALSE(countdown->gameObject()->activeSelf());
+    EXPECT_FALSE(pause->clickBlocker->gameObject()->activeSelf());
+}
+
+TEST(PauseMenu, PauseDuringTheCountdownReopensAndCancelsIt) {
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    f.host.Step(30);
+    auto* pause = Find<PauseMenuController>("Play Canvas/Pause Menu Controller");
+    ASSERT_NE(pause, nullptr);
+    PauseMessages messages;
+    pause->OnPauseButtonClick();
+    pause->OnPlayButtonClick();
+    f.host.StepSeconds(1.0);
+    pause->OnPlayButtonClick();  // ignored: the menu is closed
+    pause->OnPauseButtonClick();
+    EXPECT_TRUE(pause->IsPauseMenuOpen());
+    EXPECT_FALSE(pause->IsCountingDown());
+    f.host.StepSeconds(5.0);
+    EXPECT_EQ(messages.unpauses, 0);
+    EXPECT_FALSE(f.controller->IsPlaying());
+    // Retry skips the countdown.
+    pause->OnRetryButtonClick();
+    EXPECT_EQ(messages.unpauses, 1);
+    f.host.Step(2);
+    EXPECT_TRUE(f.controller->IsPlaying());
+    EXPECT_FALSE(pause->IsPauseMenuOpen());
+}
+
+class NoteButtons : public ::testing::Test {
+protected:
+    static PlayOptions ButtonsMode() {
+        PlayOptions o;
+        o.buttonsMode = true;
+        return o;
+    }
+    PlayFixture f{kSong, ButtonsMode()};
+
+    engine::Vector2 ButtonPoint(int child) {
+        engine::GameObject* b = engine::GameObject::Find("Play Canvas/Note Buttons/Note Button " + std::to_string(child));
+        EXPECT_NE(b, nullptr);
+        return b ? engine::InputScript::ScreenPointOf(b) : engine::Vector2{};
+    }
+    void Press(int child, int button = 0) {
+        f.host.MouseMove(ButtonPoint(child));
+        f.host.Step();
+        f.host.MouseButton(button, true);
+        f.host.Step();
+    }
+    void Release(int button = 0) {
+        f.host.MouseButton(button, false);
+        f.host.Step();
+    }
+};
+
+TEST_F(NoteButtons, EachButtonPlaysItsNoteIntoTheJudgeUntilReleased) {
+    ASSERT_NE(f.controller, nullptr);
+    auto* buttons = Find<PlaySongWithButtonsMode>("Game/Note Buttons Mode");
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(buttons->IsInitialized());
+    // A level-1 player has B5 only; this test plays them all.
+    EXPECT_TRUE(buttons->noRecorderModeButtonsParent->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_FALSE(buttons->noRecorderModeButtonsParent->GetChild(1)->gameObject()->activeSelf());
+    buttons->ChangeEnabledButtons(PlaySongWithButtonsMode::NButtons);
+    DudadNotePlayer* judge = f.controller->notePlayer.get();
+    const int expected[PlaySongWithButtonsMode::NButtons] = {11, 9, 7, 5, 4, 2, 0};
+    for (int child = 0; child < PlaySongWithButtonsMode::NButtons; ++child) {
+        EXPECT_EQ(PlaySongWithButtonsMode::ButtonRecorderNote(child), expected[child]);
+        Press(child);
+        EXPECT_EQ(judge->PlayedFluteIndex(), expected[child]) << child;
+        Release();
+        EXPECT_EQ(judge->PlayedFluteIndex(), -1) << child;
+    }
+    Press(0, 1);  // the right button plays nothing
+    EXPECT_EQ(judge->PlayedFluteIndex(), -1);
+    Release(1);
+}
+
+TEST_F(NoteButtons, APressAtTheCrossingHitsTheMonster) {
+    ASSERT_NE(f.controller, nullptr);
+    const SongNote first = f.song().notes.front();
+    const int child = 6 - [&] {
+        for (int step = 0; step < 7; ++step)
+            if (Scales::DiatonicNoteOf(step) == first.fluteIndex) return step;
+        return -100;
+    }();
+    ASSERT_GE(child, 0) << "the first note is not on a button";
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->SongTime() >= test::CrossingTime(first, f.options) - 0.03f; }));
+    Press(child);
+    f.host.StepSeconds(0.2);
+    EXPECT_EQ(f.controller->scoreManager->notesHit(), 1u);
+    Release();
+}
+
+TEST_F(NoteButtons, SecondInitializeAndEnabledCountsKeepToTheRules) {
+    auto* buttons = Find<PlaySongWithButtonsMode>("Game/Note Buttons Mode");
+    ASSERT_NE(buttons, nullptr);
+    engine::Camera* camera = buttons->cameras.front().get();
+    const float size = camera->orthographicSize;
+    const engine::Vector3 at = camera->transform()->localPosition();
+    buttons->Initialize(nullptr, nullptr, nullptr);
+    EXPECT_EQ(camera->orthographicSize, size);
+    EXPECT_EQ(camera->transform()->localPosition(), at);
+    EXPECT_EQ(buttons->gameObject()->GetComponents<RecorderSoundsPlayer>().size(), 1u);
+    engine::Transform* parent = buttons->noRecorderModeButtonsParent.get();
+    for (int enabled : {0, 2, 7, 9}) {
+        buttons->ChangeEnabledButtons(enabled);
+        for (int i = 0; i < parent->childCount(); ++i)
+            EXPECT_EQ(parent->GetChild(i)->gameObject()->activeSelf(), i < enabled) << enabled << " " << i;
+    }
+}
+
+TEST(ProgressBar, APressOnTheBarSeeksThereInTrainingMode) {
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    f.host.Step(30);
+    ASSERT_FALSE(f.controller->scoreManager->IsTrainingModeEnabled());
+    // A quarter of the way along the bar.
+    engine::GameObject* limits = engine::GameObject::Find("Play Canvas/Progress Bar/Limits");
+    ASSERT_NE(limits, nullptr);
+    engine::Vector3 corners[4];
+    limits->rectTransform()->GetWorldCorners(corners);
+    const engine::Vector2 at{corners[0].x + 0.25f * (corners[3].x - corners[0].x), (corners[0].y + corners[1].y) / 2};
+    f.host.MouseMove(at);
+    f.host.MouseButton(0, true);
+    f.host.Step();
+    f.host.MouseButton(0, false);
+    f.host.Step();
+    EXPECT_TRUE(f.controller->scoreManager->IsTrainingModeEnabled());
+    EXPECT_NEAR(f.controller->SongTime(), 0.25f * f.controller->AudioLength(), 0.1f);
+    EXPECT_TRUE(f.controller->IsPlaying());
+}
+
+TEST(ProgressBar, ShowsTheTimeLeftRoundedUpAndAClampedBar) {
+    PlayFixture f(kSong);
+    auto* bar = Find<GameProgressBar>("Play Canvas/Progress Bar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->progressBarEndX, 0);
+    struct Case {
+        float t, total;
+        const char* left;
+        float fill, markerFraction;
+    };
+    const Case cases[] = {
+        {0.8f, 60, "01:00", 0.8f / 60 + 0.07f, 0.8f / 60},  // 59.2 s left
+        {9, 70, "01:01", 9.0f / 70 + 0.07f, 9.0f / 70},
+        {-3, 80, "01:20", 0.07f, 0},
+        {95, 80, "00:00", 1, 1},
+    };
+    for (const auto& c : cases) {
+        bar->UpdateProgress(c.t, c.total);
+        EXPECT_EQ(bar->timeLeftText->text(), c.left) << c.t;
+        EXPECT_NEAR(bar->ProgressBarFill->fillAmount(), c.fill, 1e-5f) << c.t;
+        EXPECT_NEAR(bar->ProgressBar->anchoredPosition().x, c.markerFraction * bar->progressBarEndX, 1e-3f) << c.t;
+    }
+    // Paused play locks the bar's controls.
+    Events::Raise(GamePauseEvent{});
+    EXPECT_FALSE(bar->Frame->interactable());
+    Events::Raise(GameUnPauseEvent{});
+    EXPECT_TRUE(bar->Frame->interactable());
+}
+
+}  // namespace
+}  // namespace tovrik
