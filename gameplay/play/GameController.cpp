@@ -1,4 +1,5 @@
 #include "gameplay/play/GameController.h"
+#include "gameplay/play/TowerFlames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -597,12 +598,14 @@ void GameController::OnPlayedNote(int noteIndex) {
 }
 
 void GameController::SetPlayingPositionsForFluteIndex(int fluteIndex) {
+    if (towerFlames) towerFlames->PositionFlames(Flute::GetFingerPositions(options.recorderType, fluteIndex));
     if (notePlayer) notePlayer->PlayNote(fluteIndex);
     if (dragonAnimator) dragonAnimator->Play("Fire Continuous");
     usingFireAnimation = true;
 }
 
 void GameController::ClearPlayingPositions() {
+    if (towerFlames) towerFlames->ClearFlamePositions();
     if (notePlayer) notePlayer->DisableNote();
     if (usingFireAnimation) {
         if (dragonAnimator) dragonAnimator->Play("Stop Fire");

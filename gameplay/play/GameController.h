@@ -35,6 +35,8 @@
 
 namespace tovrik {
 
+class TowerFlames;
+
 // The active profile's options as the play scene uses them; read again at every placement
 // of the song, so a change in the pause menu's options counts from the next retry or seek.
 struct PlayOptions {
@@ -77,6 +79,8 @@ public:
     engine::Ref<engine::Transform> FlamePosition;
     engine::Ref<engine::GameObject> SkipToEndButton;
     engine::Ref<DudadNotePlayer> notePlayer;
+    // The tower's flames show the fingering of the note being played (set with the displays).
+    engine::Ref<TowerFlames> towerFlames;
     engine::Ref<ScoreManager> scoreManager;
     engine::Ref<GamePositions> gamePositions;
     engine::Ref<engine::Transform> trainingModePopUp;

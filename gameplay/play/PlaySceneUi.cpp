@@ -100,6 +100,7 @@ void BuildDisplays(GameController* c, Transform* field) {
     auto* tower = flames->AddComponent<TowerFlames>();
     tower->PlayingPositionsContainer.Reset(container);
     tower->gamePositions.Reset(positions);
+    c->towerFlames.Reset(tower);
 
     GameObject* tails = GameObject::Create("Tail Particles", container);
     auto* particles = tails->AddComponent<TailParticleSystemController>();
