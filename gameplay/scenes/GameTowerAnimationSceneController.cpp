@@ -1,0 +1,130 @@
+#include "gameplay/scenes/GameTowerAnimationSceneController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Shortcuts.h"
+#include "framework/scenes/SceneLoader.h"
+#include "gameplay/scenes/SceneKeys.h"
+#include "gameplay/scenes/TowerAnimationEvents.h"
+#include "music/profiles/UserProfile.h"
+
+namespace tovrik {
+
+void GameTowerAnimationSceneController::LoadNextScene() {
+    // Several skip keys in one frame, or a skip followed by the camera's end, would otherwise
+    // restart the change and announce the unload twice.
+    if (nextSceneRequested_) return;
+    nextSceneRequested_ = true;
+    SceneLoader::CompleteLoadSceneAsync(true, SceneLoaderConfiguration::FadeOutSceneDuration,
+                                        SceneLoaderConfiguration::FadeInSceneDuration);
+}
+
+engine::Routine GameTowerAnimationSceneController::StartAsRoutine() {
+    SceneLoader::StartLoadSceneAsync(SceneId::Game);
+    skipKeys = SceneKeys::DefaultForwardKeys();
+    for (engine::KeyCode key : SceneKeys::DefaultForcedEndKeys()) skipKeys.push_back(key);
+    if (dragonAnimator) {
+        // Hold the first pose until the scene has settled.
+        dragonAnimator->Update(0.0f);
+        dragonAnimator->setEnabled(false);
+    }
+    for (int i = 0; i < FramesFrozen; ++i) co_await engine::NextFrame{};
+
+    if (dragonAnimator) dragonAnimator->setEnabled(true);
+    flames.clear();
+    if (flamesParent)
+        for (auto* ps : flamesParent->gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true))
+            flames.emplace_back(ps);
+    if (towerAnimationEvents) {
+        approachId_ = towerAnimationEvents->OnInitiateTowerApproach.Add([this] { OnInitiateTowerApproach(); });
+        fireId_ = towerAnimationEvents->OnStartedBreathingFire.Add([this] { OnStartedBreathingFire(); });
+        cameraId_ = towerAnimationEvents->OnInitiateCameraMovement.Add([this] { OnInitiateCameraMovement(); });
+    }
+}
+
+void GameTowerAnimationSceneController::Update() {
+    for (engine::KeyCode key : skipKeys)
+        if (engine::Input::GetKeyDown(key)) LoadNextScene();
+}
+
+void GameTowerAnimationSceneController::OnDestroy() { Unsubscribe(); }
+
+void GameTowerAnimationSceneController::Unsubscribe() {
+    if (!towerAnimationEvents) return;
+    towerAnimationEvents->OnInitiateTowerApproach.Remove(approachId_);
+    towerAnimationEvents->OnStartedBreathingFire.Remove(fireId_);
+    towerAnimationEvents->OnInitiateCameraMovement.Remove(cameraId_);
+}
+
+void GameTowerAnimationSceneController::OnInitiateTowerApproach() {
+    if (!dragonAnimator) return;
+    if (auto* renderer = dragonAnimator->GetComponent<engine::SpriteRenderer>())
+        renderer->sortingOrder = ApproachSortingOrder;
+}
+
+void GameTowerAnimationSceneController::OnStartedBreathingFire() { StartCoroutine(Fire(FireDuration)); }
+
+void GameTowerAnimationSceneController::OnInitiateCameraMovement() { StartCoroutine(CameraMovement()); }
+
+engine::Routine GameTowerAnimationSceneController::Fire(float duration) {
+    const std::vector<engine::Ref<engine::ParticleSystem>> burning = flames;
+    if (burning.empty()) co_return;
+    const float step = duration / static_cast<float>(burning.size());
+    for (size_t i = 0; i < burning.size(); ++i) {
+        if (i > 0) co_await engine::WaitForSeconds{step};
+        if (burning[i]) burning[i]->Play();
+    }
+}
+
+engine::Routine GameTowerAnimationSceneController::StopFire(float duration) {
+    const std::vector<engine::Ref<engine::ParticleSystem>> burning = flames;
+    if (burning.empty()) co_return;
+    const float step = duration / static_cast<float>(burning.size());
+    for (size_t i = 0; i < burning.size(); ++i) {
+        if (i > 0) co_await engine::WaitForSeconds{step};
+        if (burning[i]) burning[i]->emission().enabled = false;  // live particles burn out
+    }
+}
+
+engine::Routine GameTowerAnimationSceneController::CameraMovement() {
+    if (camerasParent)
+        engine::DOLocalMoveY(camerasParent.get(), 0.0f, CameraDescentDuration).SetEase(engine::Ease::InOutQuad);
+    co_await engine::WaitForSeconds{2.0f};
+
+    if (dragonAnimator) dragonAnimator->Play("Stop Fire");
+    StartCoroutine(StopFire(FireDuration));
+    co_await engine::WaitForSeconds{1.0f};
+
+    auto profile = UserProfile::Active();
+    if (profile && profile->GetGameInputType() == GameInputType::Buttons) {
+        // The note buttons need the play scene's zoomed-out view: arrive there already.
+        CameraZoom(ZoomDuration);
+        co_await engine::WaitForSeconds{1.0f};
+        co_await engine::WaitForSeconds{1.0f};
+    } else {
+        co_await engine::WaitForSeconds{1.0f};
+    }
+    co_await engine::WaitForSeconds{0.25f};
+    LoadNextScene();
+}
+
+void GameTowerAnimationSceneController::CameraZoom(float duration) {
+    if (!camerasParent || referenceOrtographicSize == 0.0f) return;
+    for (auto* camera : camerasParent->gameObject()->GetComponentsInChildren<engine::Camera>(true)) {
+        engine::DOLocalMove(camera->transform(), cameraPositionIncrement, duration)
+            .SetRelative()
+            .SetEase(engine::Ease::InOutQuad);
+        const float target = camera->orthographicSize / referenceOrtographicSize * cameraOrtographicSize;
+        engine::DOTween::To([camera] { return camera->orthographicSize; },
+                            [camera](float v) { camera->orthographicSize = v; }, target, duration)
+            .SetTarget(camera)
+            .SetEase(engine::Ease::InOutQuad);
+    }
+}
+
+}  // namespace tovrik
