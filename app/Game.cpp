@@ -8,6 +8,10 @@
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
 #include "gameplay/play/GameScene.h"
+#include "gameplay/scenes/CreditsScene.h"
+#include "gameplay/scenes/GameCompletedScene.h"
+#include "gameplay/scenes/GameTowerAnimationScene.h"
+#include "gameplay/scenes/StoryScene.h"
 #include "music/notes/Notes.h"
 #include "music/packs/DlcUpdater.h"
 #include "util/routines/Task.h"
@@ -28,6 +32,10 @@ void Game::RegisterAll() {
         engine::GameObject::Create("App Startup");
     });
     GameScene::Register();
+    StoryScene::Register();
+    GameTowerAnimationScene::Register();
+    GameCompletedScene::Register();
+    CreditsScene::Register();
 }
 
 void Game::InstallFrameSteps() {

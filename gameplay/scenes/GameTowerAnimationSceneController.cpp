@@ -9,7 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Shortcuts.h"
 #include "framework/scenes/SceneLoader.h"
-#include "gameplay/scenes/SceneKeys.h"
+#include "framework/widgets/VisualSequenceManager.h"
 #include "gameplay/scenes/TowerAnimationEvents.h"
 #include "music/profiles/UserProfile.h"
 
@@ -26,8 +26,9 @@ void GameTowerAnimationSceneController::LoadNextScene() {
 
 engine::Routine GameTowerAnimationSceneController::StartAsRoutine() {
     SceneLoader::StartLoadSceneAsync(SceneId::Game);
-    skipKeys = SceneKeys::DefaultForwardKeys();
-    for (engine::KeyCode key : SceneKeys::DefaultForcedEndKeys()) skipKeys.push_back(key);
+    using VisualSequence = VisualSequenceManager::VisualSequence;
+    skipKeys = VisualSequence::GetDefaultForwardKeys();
+    for (engine::KeyCode key : VisualSequence::GetDefaultForcedEndKeys()) skipKeys.push_back(key);
     if (dragonAnimator) {
         // Hold the first pose until the scene has settled.
         dragonAnimator->Update(0.0f);
