@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -75,9 +76,11 @@ void GameTowerAnimationSceneController::OnInitiateCameraMovement() { StartCorout
 engine::Routine GameTowerAnimationSceneController::Fire(float duration) {
     const std::vector<engine::Ref<engine::ParticleSystem>> burning = flames;
     if (burning.empty()) co_return;
+    const float start = engine::Time::time();
     const float step = duration / static_cast<float>(burning.size());
     for (size_t i = 0; i < burning.size(); ++i) {
-        if (i > 0) co_await engine::WaitForSeconds{step};
+        const float due = start + step * static_cast<float>(i);
+        if (i > 0) co_await engine::WaitUntil{[due] { return engine::Time::time() >= due; }};
         if (burning[i]) burning[i]->Play();
     }
 }
@@ -85,32 +88,36 @@ engine::Routine GameTowerAnimationSceneController::Fire(float duration) {
 engine::Routine GameTowerAnimationSceneController::StopFire(float duration) {
     const std::vector<engine::Ref<engine::ParticleSystem>> burning = flames;
     if (burning.empty()) co_return;
+    const float start = engine::Time::time();
     const float step = duration / static_cast<float>(burning.size());
     for (size_t i = 0; i < burning.size(); ++i) {
-        if (i > 0) co_await engine::WaitForSeconds{step};
+        const float due = start + step * static_cast<float>(i);
+        if (i > 0) co_await engine::WaitUntil{[due] { return engine::Time::time() >= due; }};
         if (burning[i]) burning[i]->emission().enabled = false;  // live particles burn out
     }
 }
 
 engine::Routine GameTowerAnimationSceneController::CameraMovement() {
+    // Steps are timed from the routine's start, so that frame rounding does not add up.
+    const float start = engine::Time::time();
+    auto at = [start](float t) { return engine::WaitUntil{[start, t] { return engine::Time::time() >= start + t; }}; };
+
     if (camerasParent)
         engine::DOLocalMoveY(camerasParent.get(), 0.0f, CameraDescentDuration).SetEase(engine::Ease::InOutQuad);
-    co_await engine::WaitForSeconds{2.0f};
+    co_await at(2.0f);
 
     if (dragonAnimator) dragonAnimator->Play("Stop Fire");
     StartCoroutine(StopFire(FireDuration));
-    co_await engine::WaitForSeconds{1.0f};
+    co_await at(3.0f);
 
+    float end = 4.0f;
     auto profile = UserProfile::Active();
     if (profile && profile->GetGameInputType() == GameInputType::Buttons) {
-        // The note buttons need the play scene's zoomed-out view: arrive there already.
+        // The note buttons need the play scene's wider view: arrive there already.
         CameraZoom(ZoomDuration);
-        co_await engine::WaitForSeconds{1.0f};
-        co_await engine::WaitForSeconds{1.0f};
-    } else {
-        co_await engine::WaitForSeconds{1.0f};
+        end = 5.0f;
     }
-    co_await engine::WaitForSeconds{0.25f};
+    co_await at(end + 0.25f);
     LoadNextScene();
 }
 
