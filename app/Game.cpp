@@ -8,6 +8,10 @@
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "gameplay/play/GameScene.h"
+#include "gameplay/scenes/CreditsScene.h"
+#include "gameplay/scenes/GameCompletedScene.h"
+#include "gameplay/scenes/GameTowerAnimationScene.h"
+#include "gameplay/scenes/StoryScene.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/startup/ApplicationInitializer.h"
@@ -33,6 +37,10 @@ void Game::RegisterAll() {
     ProfileChooserSceneController::RegisterScene();
     MainMenuSceneController::RegisterScene();
     GameScene::Register();
+    StoryScene::Register();
+    GameTowerAnimationScene::Register();
+    GameCompletedScene::Register();
+    CreditsScene::Register();
 }
 
 void Game::InstallFrameSteps() {
