@@ -12,6 +12,7 @@
 #include "gameplay/scenes/GameCompletedScene.h"
 #include "gameplay/scenes/GameTowerAnimationScene.h"
 #include "gameplay/scenes/StoryScene.h"
+#include "gameplay/tutorial/FingerTutorialScene.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/startup/ApplicationInitializer.h"
@@ -41,6 +42,7 @@ void Game::RegisterAll() {
     GameTowerAnimationScene::Register();
     GameCompletedScene::Register();
     CreditsScene::Register();
+    FingerTutorialScene::Register();
 }
 
 void Game::InstallFrameSteps() {

@@ -1,0 +1,491 @@
+#include "gameplay/tutorial/FingerTutorialScene.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/StandaloneInputModule.h"
+#include "framework/events/Events.h"
+#include "framework/localization/Language.h"
+#include "framework/scenes/SceneId.h"
+#include "framework/scenes/SceneLoader.h"
+#include "gameplay/play/GameScene.h"
+#include "gameplay/tutorial/TutorialDialogs.h"
+#include "music/notes/LearnedNotes.h"
+#include "music/profiles/GameInputType.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/UserProfile.h"
+#include "util/collections/ListExtensions.h"
+
+namespace tovrik {
+
+namespace {
+using engine::GameObject;
+using engine::Image;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr float kFadeOut = SceneLoaderConfiguration::FadeOutSceneDuration;
+constexpr float kFadeIn = SceneLoaderConfiguration::FadeInSceneDuration;
+
+bool IsButtonsMode() {
+    auto profile = UserProfile::Active();
+    return profile && profile->GetGameInputType() == GameInputType::Buttons;
+}
+
+GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
+    GameObject* go = GameObject::CreateUI(name, parent);
+    auto* rt = static_cast<engine::RectTransform*>(go->transform());
+    rt->setAnchoredPosition(position);
+    rt->setSizeDelta(size);
+    return go;
+}
+
+Image* ImageObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
+                   const std::string& sprite) {
+    auto* image = UIObject(name, parent, position, size)->AddComponent<Image>();
+    if (!sprite.empty()) image->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/" + sprite));
+    return image;
+}
+
+engine::TextUGUI* TextObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
+                             float fontSize) {
+    auto* text = UIObject(name, parent, position, size)->AddComponent<engine::TextUGUI>();
+    text->setFontSize(fontSize);
+    return text;
+}
+
+Image* ButtonImage(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& sprite,
+                   std::function<void()> onClick) {
+    Image* image = ImageObject(name, parent, position, {150, 150}, sprite);
+    auto* button = image->gameObject()->AddComponent<engine::Button>();
+    button->targetGraphic.Reset(image);
+    button->onClick.Add(std::move(onClick));
+    return image;
+}
+
+void SetAlpha(Image* image, float a) {
+    if (image) image->setColor(image->color().WithAlpha(a));
+}
+}  // namespace
+
+// ---- HintsController ----
+
+engine::Button* HintsController::TipButton() const {
+    return hintsText ? hintsText->GetComponent<engine::Button>() : nullptr;
+}
+
+void HintsController::SetupHints() {
+    hints_.clear();
+    engine::Button* button = TipButton();
+    if (IsButtonsMode()) {
+        if (button) button->setEnabled(false);
+    } else {
+        hints_ = Language::GetList("tovrik/hints/hint");
+        hints_.push_back(Language::Get("tovrik/hints/hint-click"));
+        ListExtensions::Shuffle(hints_);
+        if (button && !clickConnected) {
+            clickId = button->onClick.Add([this] { OnTipClick(); });
+            clickConnected = true;
+        }
+    }
+    hints_.push_back(Language::Get("tovrik/finger-tutorial/explanation"));
+    tipIndex_ = 0;
+    ShowNextTip();
+}
+
+void HintsController::ShowNextTip() {
+    if (hints_.empty() || !hintsText) return;
+    hintsText->setText(hints_[static_cast<size_t>(tipIndex_)]);
+    tipIndex_ = (tipIndex_ + 1) % static_cast<int>(hints_.size());
+    if (IsButtonsMode()) return;
+    engine::Transform* t = hintsText->transform();
+    engine::DOComplete(t);
+    const Vector3 scale = t->localScale();
+    t->setLocalScale(Vector3::zero());
+    engine::DOScale(t, scale, durationAnimationHintsAppear);
+    // One timer at a time, however often the tips are set up.
+    setNextTipRoutine.Stop();
+    setNextTipRoutine = StartCoroutine(TimedSetNextTip());
+}
+
+engine::Routine HintsController::TimedSetNextTip() {
+    co_await engine::WaitForSeconds{nextTipDelta};
+    ShowNextTip();
+}
+
+void HintsController::OnTipClick() {
+    setNextTipRoutine.Stop();
+    ShowNextTip();
+}
+
+void HintsController::ResetHints() { setNextTipRoutine.Stop(); }
+
+void HintsController::OnDestroy() {
+    setNextTipRoutine.Stop();
+    if (engine::Button* button = TipButton(); button && clickConnected) button->onClick.Remove(clickId);
+    if (hintsText) engine::DOKill(hintsText->transform());
+}
+
+// ---- FingerTutorialSceneController ----
+
+bool FingerTutorialSceneController::ButtonsMode() const { return IsButtonsMode(); }
+
+int FingerTutorialSceneController::NoteToPractise() const {
+    // A note to learn is practised even when the chart has no toggle for it (above A6).
+    if (Overlord::NotesToLearn && !Overlord::NotesToLearn->empty()) return Overlord::NotesToLearn->front();
+    return fingerTutorial_ ? fingerTutorial_->LoadedFluteIndex() : 0;
+}
+
+void FingerTutorialSceneController::Start() {
+    Events::AddListener<FluteNoteTutorialButtonClickedEvent>(this, &FingerTutorialSceneController::OnNoteSelected);
+    listening_ = true;
+
+    GameObject* chart = engine::Templates::Instantiate(ChartTemplate, chartParent.get());
+    if (chart) fingerTutorial_.Reset(chart->GetComponent<FingerTutorialController>());
+    if (FingerTutorialController* c = fingerTutorial_.get()) {
+        exitId_ = c->OnExit.Add([this] { OnChartExit(); });
+        c->OnToggleShowAllNotes.Add([](bool) {});
+        if (c->InputContext) c->InputContext->Enable();
+    } else {
+        engine::Log::Error("The finger tutorial's chart template " + ChartTemplate + " is missing");
+    }
+
+    if (Overlord::NotesToLearn && !Overlord::NotesToLearn->empty()) {
+        if (fingerTutorial_)
+            fingerTutorial_->SelectNote(Flute::FluteIndexToName(Overlord::NotesToLearn->front(), true, '#'));
+    } else if (toTutorialButton) {
+        toTutorialButton->gameObject()->SetActive(false);
+    }
+    canClickToOpenRightMenu = true;
+    isFirstTimeOpenRightMenu = true;
+}
+
+void FingerTutorialSceneController::OnDestroy() {
+    if (listening_)
+        Events::RemoveListener<FluteNoteTutorialButtonClickedEvent>(this, &FingerTutorialSceneController::OnNoteSelected);
+    listening_ = false;
+    if (fingerTutorial_) fingerTutorial_->OnExit.Remove(exitId_);
+    boardSequence_.Kill();
+}
+
+void FingerTutorialSceneController::OnNoteSelected(const FluteNoteTutorialButtonClickedEvent&) {
+    if (toTutorialButton && !toTutorialButton->gameObject()->activeSelf()) {
+        toTutorialButton->gameObject()->SetActive(true);
+        SetAlpha(toTutorialButton.get(), 1);
+    }
+}
+
+void FingerTutorialSceneController::OnChartExit() {
+    if (Overlord::NotesToLearn) {
+        Overlord::NotesToLearn.reset();
+        SceneLoader::LoadScene(SceneId::MusicSelection, false, kFadeOut, kFadeIn);
+    } else {
+        SceneLoader::LoadScene(SceneId::MainMenu, false, kFadeOut, kFadeIn);
+    }
+}
+
+void FingerTutorialSceneController::OnToTutorialButtonClick() {
+    if (!canClickToOpenRightMenu) return;
+    const int note = NoteToPractise();
+    if (ButtonsMode() && note != 9 && note != 11) {
+        TutorialDialogs::Information(Language::Get("cant-learn-note-in-no-recorder-mode"), nullptr);
+        return;
+    }
+    canClickToOpenRightMenu = false;
+    if (TutorialPlayer) TutorialPlayer->Prepare(note);
+    boardSequence_.Complete(true);
+    boardSequence_ = OpeningSequence();
+    boardSequence_.OnComplete([this] {
+        if (isFirstTimeOpenRightMenu && !ButtonsMode()) {
+            isFirstTimeOpenRightMenu = false;
+            TutorialDialogs::Information(Language::Get("tovrik/finger-tutorial/explanation"), [this] { StartBoard(); });
+        } else {
+            StartBoard();
+        }
+    });
+}
+
+void FingerTutorialSceneController::StartBoard() {
+    if (hintsParent) engine::DOFade(hintsParent.get(), 1.0f, hintsAnimationDuration);
+    if (hintsController) hintsController->SetupHints();
+    if (TutorialPlayer) TutorialPlayer->Begin();
+    canClickToOpenRightMenu = true;
+}
+
+engine::Sequence FingerTutorialSceneController::OpeningSequence() {
+    const float d = animationToSwitchMenusDuration;
+    const float f = buttonsFadeDuration;
+    if (fingerTutorial_ && fingerTutorial_->InputContext) fingerTutorial_->InputContext->Disable();
+    if (TutorialPlayer && TutorialPlayer->InputContext) TutorialPlayer->InputContext->Enable();
+    engine::Sequence s = engine::DOTween::Sequence();
+    const bool offerSkip = !ButtonsMode() && Overlord::NotesToLearn && !Overlord::NotesToLearn->empty() &&
+                           Overlord::NotesToLearn->front() != LearnedNotes::NotesUnlockOrderInt[0];
+    if (offerSkip && skipButton) {
+        skipButton->gameObject()->SetActive(true);
+        s.Join(engine::DOFade(skipButton.get(), 1.0f, f));
+    }
+    if (toBoardButton) toBoardButton->gameObject()->SetActive(true);
+    if (engine::Transform* ui = menuRightUIParent.get()) {
+        ui->gameObject()->SetActive(true);
+        const float place = ui->localPosition().x;
+        Vector3 p = ui->localPosition();
+        ui->setLocalPosition({RightUIHiddenX, p.y, p.z});
+        s.Join(engine::DOLocalMoveX(ui, place, d));
+        if (auto* group = ui->gameObject()->GetComponent<engine::CanvasGroup>()) s.Join(engine::DOFade(group, 1.0f, d));
+    }
+    if (engine::Transform* game = menuRightGameParent.get()) {
+        game->gameObject()->SetActive(true);
+        const float place = game->localPosition().x;
+        Vector3 p = game->localPosition();
+        game->setLocalPosition({RightGameHiddenX, p.y, p.z});
+        s.Join(engine::DOLocalMoveX(game, place, d));
+    }
+    if (menuRightBackgroundImage) s.Join(engine::DOFade(menuRightBackgroundImage.get(), 1.0f, d));
+    if (toTutorialButton) {
+        s.Join(engine::DOFade(toTutorialButton.get(), 0.0f, f));
+        s.InsertCallback(f, [this] {
+            if (toTutorialButton) toTutorialButton->gameObject()->SetActive(false);
+        });
+    }
+    if (toBoardButton) s.Join(engine::DOFade(toBoardButton.get(), 1.0f, f));
+    if (fingerTutorial_) s.Join(fingerTutorial_->AnimateOut(d, f));
+    return s;
+}
+
+engine::Sequence FingerTutorialSceneController::ClosingSequence() {
+    const float d = animationToSwitchMenusDuration;
+    const float f = buttonsFadeDuration;
+    if (fingerTutorial_ && fingerTutorial_->InputContext) fingerTutorial_->InputContext->Enable();
+    if (TutorialPlayer && TutorialPlayer->InputContext) TutorialPlayer->InputContext->Disable();
+    if (toTutorialButton) toTutorialButton->gameObject()->SetActive(true);
+    engine::Sequence s = engine::DOTween::Sequence();
+    if (engine::Transform* ui = menuRightUIParent.get()) {
+        s.Join(engine::DOLocalMoveX(ui, RightUIHiddenX, d));
+        if (auto* group = ui->gameObject()->GetComponent<engine::CanvasGroup>()) s.Join(engine::DOFade(group, 0.0f, d));
+    }
+    if (menuRightGameParent) s.Join(engine::DOLocalMoveX(menuRightGameParent.get(), RightGameHiddenX, d));
+    if (menuRightBackgroundImage) s.Join(engine::DOFade(menuRightBackgroundImage.get(), 0.0f, d));
+    if (toTutorialButton) s.Join(engine::DOFade(toTutorialButton.get(), 1.0f, f));
+    for (Image* button : {skipButton.get(), toBoardButton.get()})
+        if (button) s.Join(engine::DOFade(button, 0.0f, f));
+    s.InsertCallback(f, [this] {
+        if (skipButton) skipButton->gameObject()->SetActive(false);
+        if (toBoardButton) toBoardButton->gameObject()->SetActive(false);
+    });
+    if (fingerTutorial_) s.Join(fingerTutorial_->AnimateIn(d, f));
+    s.AppendCallback([this] {
+        for (engine::Transform* t : {menuRightUIParent.get(), menuRightGameParent.get()}) {
+            if (!t) continue;
+            Vector3 p = t->localPosition();
+            t->setLocalPosition({0, p.y, p.z});
+            t->gameObject()->SetActive(false);
+        }
+    });
+    return s;
+}
+
+void FingerTutorialSceneController::OnToBoardButtonClick() {
+    if (!canClickToOpenRightMenu) return;
+    CloseBoard();
+}
+
+void FingerTutorialSceneController::CloseBoard() {
+    canClickToOpenRightMenu = false;
+    boardSequence_.Complete(true);
+    boardSequence_ = ClosingSequence();
+    boardSequence_.OnComplete([this] {
+        canClickToOpenRightMenu = true;
+        if (hintsController) hintsController->ResetHints();
+    });
+    if (hintsParent) {
+        engine::DOComplete(hintsParent.get());
+        engine::DOFade(hintsParent.get(), 0.0f, hintsAnimationDuration);
+    }
+    if (TutorialPlayer) {
+        TutorialPlayer->Reset();
+        TutorialPlayer->End();
+    }
+}
+
+void FingerTutorialSceneController::OnSkipButtonClick() {
+    if (!canClickToOpenRightMenu) return;
+    TutorialDialogs::Confirmation(Language::Get("tovrik/finger-tutorial/skip-warning"), [this] { SkipConfirmed(); });
+}
+
+void FingerTutorialSceneController::SkipConfirmed() {
+    if (!Overlord::NotesToLearn || Overlord::NotesToLearn->empty()) {
+        engine::Log::Error("There is no note to skip");
+        return;
+    }
+    auto& notes = *Overlord::NotesToLearn;
+    const int skipped = notes.front();
+    if (auto profile = UserProfile::Active()) {
+        profile->AddLearnedNote(skipped);
+        if (!UserProfile::Save()) engine::Log::Error("The skipped note could not be saved");
+    }
+    notes.erase(notes.begin());
+    if (notes.empty()) {
+        Overlord::NotesToLearn.reset();
+        TutorialFlow::LoadTowerOrGame();
+        return;
+    }
+    if (fingerTutorial_) fingerTutorial_->SelectNote(Flute::FluteIndexToName(notes.front(), true, '#'));
+    CloseBoard();
+}
+
+// ---- The scene ----
+
+namespace {
+void BuildScene(engine::Scene&) {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographicSize = 5.0f;
+    cameraObject->transform()->setLocalPosition({0, 0, -10});
+
+    GameObject* eventSystem = GameObject::Create("EventSystem");
+    eventSystem->AddComponent<engine::EventSystem>();
+    eventSystem->AddComponent<engine::StandaloneInputModule>();
+
+    GameObject* canvasObject = GameObject::CreateUI("Canvas");
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    canvasObject->AddComponent<engine::GraphicRaycaster>();
+    engine::Transform* canvas = canvasObject->transform();
+    ImageObject("Background", canvas, {0, 0}, {1920, 1080}, "Background")->raycastTarget = false;
+    GameObject* chartParent = UIObject("Chart Parent", canvas, {0, 0}, {1920, 1080});
+
+    // The board: its user interface on the canvas, its play area in the world.
+    Image* boardBackground = ImageObject("Board Background", canvas, {0, 0}, {1920, 1080}, "Panel");
+    boardBackground->raycastTarget = false;
+    SetAlpha(boardBackground, 0);
+    GameObject* rightUI = UIObject("Menu Right UI", canvas, {0, 0}, {1920, 1080});
+    rightUI->AddComponent<engine::CanvasGroup>()->setAlpha(0);
+    rightUI->SetActive(false);
+    engine::TextUGUI* helper = TextObject("Play Helper Text", rightUI->transform(), {300, 300}, {900, 120}, 56);
+    helper->raycastTarget = false;
+
+    auto filler = [&](const std::string& name) {
+        GameObject* root = UIObject(name, rightUI->transform(), {-700, 0}, {120, 400});
+        root->AddComponent<engine::CanvasGroup>()->setAlpha(0);
+        Image* frame = ImageObject("Frame", root->transform(), {0, 0}, {120, 400}, "Slider Track");
+        frame->raycastTarget = false;
+        Image* fill = ImageObject("Fill", root->transform(), {0, 0}, {100, 380}, "Slider Fill");
+        fill->type = Image::Type::Filled;
+        fill->fillMethod = Image::FillMethod::Vertical;
+        fill->setFillAmount(0);
+        fill->raycastTarget = false;
+        Image* glow = ImageObject("Glow", root->transform(), {0, 0}, {140, 420}, "Row Selected");
+        glow->raycastTarget = false;
+        SetAlpha(glow, 0);
+        auto* f = root->AddComponent<PlayingIndicatorFiller>();
+        f->filler.Reset(fill);
+        f->glow.Reset(glow);
+        return f;
+    };
+    PlayingIndicatorFiller* recorderFiller = filler("Filler Recorder");
+    PlayingIndicatorFiller* buttonsFiller = filler("Filler Buttons");
+
+    GameObject* hintsPanel = UIObject("Hints", rightUI->transform(), {300, -400}, {1100, 160});
+    auto* hintsGroup = hintsPanel->AddComponent<engine::CanvasGroup>();
+    hintsGroup->setAlpha(0);
+    ImageObject("Hints Background", hintsPanel->transform(), {0, 0}, {1100, 160}, "Tooltip")->raycastTarget = false;
+    engine::TextUGUI* hintText = TextObject("Hint Text", hintsPanel->transform(), {0, 0}, {1060, 140}, 30);
+    hintText->gameObject()->AddComponent<engine::Button>()->targetGraphic.Reset(hintText);
+    auto* hints = hintsPanel->AddComponent<HintsController>();
+    hints->hintsText.Reset(hintText);
+
+    GameObject* rightGame = GameObject::Create("Menu Right Game");
+    rightGame->SetActive(false);
+    GameObject* container = GameObject::Create("GraphicsContainer", rightGame->transform());
+    container->transform()->setLocalPosition({-0.5f, -0.5f, 0});
+    container->transform()->setLocalScale({0.15f, 0.9f, 1});
+    auto* positions = container->AddComponent<GamePositions>();
+    for (int lane = 0; lane < GamePositions::NLanes; ++lane) {
+        const float y = FingerTutorialScene::TopLaneY - static_cast<float>(lane) * FingerTutorialScene::LaneSpacing;
+        GameObject* spot = GameObject::Create("Playing Spot " + std::to_string(lane), container->transform());
+        spot->AddComponent<engine::SpriteRenderer>(
+                engine::Resources::Load<engine::Sprite>("Textures/Play Field/Playing Spot"))
+            ->sortingOrder = -20;
+        spot->transform()->setLocalPosition({FingerTutorialScene::HitLineX, y, 0});
+        positions->FrontPlayingSpots.emplace_back(spot->transform());
+    }
+    auto anchor = [&](const char* name, float x) {
+        GameObject* go = GameObject::Create(name, container->transform());
+        go->transform()->setLocalPosition({x, 0, 0});
+        return go->transform();
+    };
+    positions->BackPlayingSpot.Reset(anchor("Back Playing Spot", FingerTutorialScene::HitLineX + 1.5f));
+    positions->NoteStartSpot.Reset(anchor("Note Start Spot", FingerTutorialScene::NoteStartX));
+    positions->OffScreenSpot.Reset(anchor("Off Screen Spot", 60.0f));
+    engine::Transform* flame = anchor("Main Flame", FingerTutorialScene::HitLineX + 3.0f);
+
+    GameObject* board = GameObject::Create("Tutorial Player", rightGame->transform());
+    auto* notePlayer = board->AddComponent<DudadNotePlayer>();
+    notePlayer->gamePositions.Reset(positions);
+    GameObject* micObject = GameObject::Create("Microphone", board->transform());
+    auto* mic = micObject->AddComponent<MicrophoneManager>();
+    auto* context = board->AddComponent<InputContextComponent>();
+    context->enableOnAwake = false;
+
+    auto* player = board->AddComponent<FingerTutorialPlaySong>();
+    player->microphone.Reset(mic);
+    player->GraphicsContainer.Reset(container->transform());
+    player->FlamePosition.Reset(flame);
+    player->fillerForRecorder.Reset(recorderFiller);
+    player->fillerForButtons.Reset(buttonsFiller);
+    player->notePlayer.Reset(notePlayer);
+    player->gamePositions.Reset(positions);
+    player->playHelperText.Reset(helper);
+    player->InputContext.Reset(context);
+    context->inputMappers.emplace_back(player);
+
+    GameObject* controllerObject = GameObject::Create("Finger Tutorial Scene");
+    auto* controller = controllerObject->AddComponent<FingerTutorialSceneController>();
+    controller->chartParent.Reset(chartParent->transform());
+    controller->hintsController.Reset(hints);
+    controller->TutorialPlayer.Reset(player);
+    controller->menuRightUIParent.Reset(rightUI->transform());
+    controller->menuRightGameParent.Reset(rightGame->transform());
+    controller->menuRightBackgroundImage.Reset(boardBackground);
+    controller->hintsParent.Reset(hintsGroup);
+    controller->toTutorialButton.Reset(
+        ButtonImage("To Tutorial Button", canvas, {820, -420}, "Button Play", [controller] { controller->OnToTutorialButtonClick(); }));
+    Image* toBoard = ButtonImage("To Board Button", canvas, {-820, 420}, "Button Back",
+                                 [controller] { controller->OnToBoardButtonClick(); });
+    toBoard->gameObject()->SetActive(false);
+    SetAlpha(toBoard, 0);
+    controller->toBoardButton.Reset(toBoard);
+    Image* skip = ButtonImage("Skip Button", canvas, {820, -420}, "Button Orange", [controller] { controller->OnSkipButtonClick(); });
+    skip->gameObject()->SetActive(false);
+    SetAlpha(skip, 0);
+    controller->skipButton.Reset(skip);
+}
+}  // namespace
+
+void FingerTutorialScene::RegisterTemplates() {
+    FingerTutorialController::RegisterTemplates();
+    // The exercise's monsters, tails and effects are the play scene's.
+    if (!engine::Templates::Has("Prefabs/Dudad Note")) GameScene::RegisterTemplates();
+}
+
+void FingerTutorialScene::Register() {
+    RegisterTemplates();
+    SceneIdExtensions::Register(SceneId::FingerTutorial, BuildScene);
+}
+
+}  // namespace tovrik

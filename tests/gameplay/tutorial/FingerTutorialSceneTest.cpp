@@ -1,0 +1,268 @@
+// The finger-tutorial scene headless: opening the board, learning a note by holding it into
+// the judge, skipping, the hints, and the ways out of the scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "framework/events/Events.h"
+#include "framework/localization/Language.h"
+#include "framework/scenes/SceneId.h"
+#include "framework/scenes/SceneLoader.h"
+#include "gameplay/tutorial/FingerTutorialScene.h"
+#include "gameplay/tutorial/TutorialDialogs.h"
+#include "music/profiles/GameInputType.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/UserProfile.h"
+#include "tests/support/TestHost.h"
+
+namespace tovrik {
+namespace {
+
+constexpr int kPlayedB = 11 + 12 * 5;  // B5 as the analyser reports it at octave 5
+
+struct TutorialScene : ::testing::Test {
+    test::TestHost host;
+    engine::Ref<FingerTutorialSceneController> scene;
+    engine::Ref<FingerTutorialPlaySong> player;
+    std::vector<std::string> infos, confirmations, loaded;
+    std::function<void()> lastConfirm;
+    bool confirmInformation = true;
+    bool playing = false;  // the scripted player holds every monster through the hit line
+    int played = 0;
+    int hook = 0, loadedId = 0;
+
+    void SetUp() override {
+        Overlord::ResetForTests();
+        Language::Load(LanguageZone::en_gb);
+        UserProfile::LoadDefault();
+        TutorialDialogs::ResetHooks();
+        TutorialDialogs::ShowInformation = [this](const std::string& text, std::function<void()> confirm) {
+            infos.push_back(text);
+            lastConfirm = confirm;
+            if (confirmInformation && confirm) confirm();
+        };
+        TutorialDialogs::ShowConfirmation = [this](const std::string& text, std::function<void()> ok,
+                                                   std::function<void()>) {
+            confirmations.push_back(text);
+            ok();
+        };
+        SceneLoader::ResetStatics();
+        SceneLoader::RegisterTemplate();
+        engine::Object::DontDestroyOnLoad(engine::Templates::Instantiate(SceneLoader::TemplatePath));
+        for (SceneId id : {SceneId::MainMenu, SceneId::MusicSelection, SceneId::Game})
+            SceneIdExtensions::Register(id, [](engine::Scene&) { engine::GameObject::Create("Stand-in"); });
+        FingerTutorialScene::Register();
+        loadedId = engine::SceneManager::sceneLoaded.Add(
+            [this](engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name()); });
+        hook = engine::Engine::Get().AddHook(engine::FramePhase::Input, "played notes", [this] {
+            if (!playing || !player) return;
+            int n = 0;
+            for (const auto& note : player->noteObjects())
+                if (note && !note->IsDestroying() && note->X() > 8.5f && note->X() < 39.5f) n = kPlayedB;
+            player->OnPlayedNote(n);
+            ++played;
+        });
+    }
+    void TearDown() override {
+        engine::Engine::Get().RemoveHook(hook);
+        engine::SceneManager::sceneLoaded.Remove(loadedId);
+        TutorialDialogs::ResetHooks();
+        SceneLoader::ResetStatics();
+        UserProfile::UnLoad();
+        Overlord::ResetForTests();
+        Language::ResetForTests();
+    }
+    void Open() {
+        engine::SceneManager::LoadScene(FingerTutorialScene::SceneName);
+        host.Step(2);
+        engine::GameObject* go = engine::GameObject::Find("Finger Tutorial Scene");
+        ASSERT_NE(go, nullptr);
+        scene.Reset(go->GetComponent<FingerTutorialSceneController>());
+        player = scene->TutorialPlayer;
+        loaded.clear();
+    }
+    void OpenBoard() {
+        scene->OnToTutorialButtonClick();
+        host.Step();
+        player->microphone.Reset();  // the script plays instead
+        host.StepSeconds(1.1);
+        ASSERT_TRUE(player->IsPlaying());
+    }
+    int Count(const std::string& name) const { return static_cast<int>(std::count(loaded.begin(), loaded.end(), name)); }
+    std::string ProfileText() {
+        std::ifstream in(host.storage() / "Users" / UserProfile::Active()->Name / "profile.json");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(TutorialScene, TwoHeldNotesLearnTheLastNoteStoreItAndLeadIntoTheGame) {
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    EXPECT_EQ(scene->fingerTutorial()->LoadedFluteIndex(), 11);
+    OpenBoard();
+    EXPECT_EQ(infos, std::vector<std::string>{Language::Get("tovrik/finger-tutorial/explanation")});
+    confirmInformation = false;
+    playing = true;
+    int completes = 0;
+    scene->TutorialPlayer->notePlayer->OnTailComplete.Add([&](SongNoteTailObject*) { ++completes; });
+
+    ASSERT_TRUE(host.StepUntil([&] { return completes == 1; }, 60 * 10));
+    const float afterOne = player->Filler()->Fill();
+    EXPECT_GT(afterOne, 0.5f);
+    EXPECT_LT(afterOne, 0.6f);
+    EXPECT_TRUE(UserProfile::Active()->LearnedNotes.empty());
+
+    ASSERT_TRUE(host.StepUntil([&] { return player->IsLearnedRoutineRunning(); }, 60 * 6));
+    EXPECT_EQ(completes, 1);  // learned while the second tail is held
+    EXPECT_EQ(UserProfile::Active()->LearnedNotes, std::set<int>{11});
+    EXPECT_TRUE(UserProfile::Active()->DidThisNoteTutorial);
+    EXPECT_NE(ProfileText().find("11"), std::string::npos);
+    EXPECT_TRUE(Overlord::NotesToLearn && Overlord::NotesToLearn->empty());
+
+    host.StepSeconds(0.6);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_NE(infos[1].find(Language::Get("tovrik/finger-tutorial/note-learned-final")), std::string::npos);
+    EXPECT_FALSE(player->IsPlaying());
+    host.StepSeconds(4.5);
+    EXPECT_FALSE(Overlord::NotesToLearn.has_value());
+    EXPECT_EQ(Count("Game"), 1);
+    EXPECT_TRUE(host.Logged(engine::LogLevel::Warning, "tower cut scene"));
+}
+
+TEST_F(TutorialScene, ConfirmingTheLearnedDialogEarlyReloadsTheSceneOnceForTheNextNote) {
+    Overlord::NotesToLearn = std::vector<int>{11, 9};
+    Open();
+    OpenBoard();
+    playing = true;
+    ASSERT_TRUE(host.StepUntil([&] { return infos.size() == 2; }, 60 * 20));
+    EXPECT_EQ(Overlord::NotesToLearn, std::vector<int>{9});
+    playing = false;
+    host.StepSeconds(6);
+    EXPECT_EQ(Count(FingerTutorialScene::SceneName), 1);
+    EXPECT_EQ(Count("Game"), 0);
+}
+
+TEST_F(TutorialScene, PractisingFromTheMainMenuStoresNothingAndSameNotesAreIgnored) {
+    Open();
+    EXPECT_FALSE(scene->toTutorialButton->gameObject()->activeSelf());
+    Events::Raise(FluteNoteTutorialButtonClickedEvent{"B"});
+    EXPECT_TRUE(scene->toTutorialButton->gameObject()->activeSelf());
+    OpenBoard();
+    EXPECT_FALSE(player->Filler()->IsSetUp());
+
+    int shown = 0, cleared = 0;
+    player->OnPositionFlames.Add([&](const FingerPositions& row) {
+        EXPECT_EQ(row, Flute::GetFingerPositions(RecorderType::German, 11));
+        ++shown;
+    });
+    player->OnClearFlamePositions.Add([&] { ++cleared; });
+    player->OnPlayedNote(kPlayedB);
+    player->OnPlayedNote(kPlayedB);
+    player->OnPlayedNote(0);
+    player->OnPlayedNote(0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(cleared, 1);
+
+    playing = true;
+    host.StepSeconds(14);
+    EXPECT_TRUE(UserProfile::Active()->LearnedNotes.empty());
+    EXPECT_FALSE(player->IsLearnedRoutineRunning());
+    EXPECT_FALSE(std::filesystem::exists(host.storage() / "Users" / UserProfile::Active()->Name / "profile.json"));
+}
+
+TEST_F(TutorialScene, ClosingTheBoardResetsAndEndsTheExercise) {
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    OpenBoard();
+    playing = true;
+    host.StepSeconds(4);
+    ASSERT_FALSE(player->noteObjects().empty());
+    scene->OnToBoardButtonClick();
+    host.StepSeconds(1.2);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(scene->menuRightUIParent->gameObject()->activeSelf());
+    EXPECT_TRUE(scene->CanClickToOpenRightMenu());
+    EXPECT_FLOAT_EQ(player->Filler()->Fill(), 0.0f);
+    EXPECT_EQ(player->GraphicsContainer->childCount(),
+              GamePositions::NLanes + 4);  // spots and anchors only
+}
+
+TEST_F(TutorialScene, SkippingTheLastNoteStoresItAndGoesStraightToTheGame) {
+    Overlord::NotesToLearn = std::vector<int>{9};
+    Open();
+    OpenBoard();
+    EXPECT_TRUE(scene->skipButton->gameObject()->activeSelf());
+    infos.clear();
+    scene->OnSkipButtonClick();
+    EXPECT_EQ(confirmations.size(), 1u);
+    EXPECT_EQ(UserProfile::Active()->LearnedNotes, std::set<int>{9});
+    EXPECT_NE(ProfileText().find("9"), std::string::npos);
+    host.StepSeconds(1);
+    EXPECT_EQ(Count("Game"), 1);
+    EXPECT_TRUE(infos.empty());
+}
+
+TEST_F(TutorialScene, NoSkipForTheFirstNoteOfTheUnlockOrder) {
+    Overlord::NotesToLearn = std::vector<int>{11, 9};
+    Open();
+    OpenBoard();
+    EXPECT_FALSE(scene->skipButton->gameObject()->activeSelf());
+}
+
+TEST_F(TutorialScene, TheButtonModeTeachesOnlyAAndB) {
+    UserProfile::Active()->SetGameInputType(GameInputType::Buttons);
+    Overlord::NotesToLearn = std::vector<int>{4};
+    Open();
+    scene->OnToTutorialButtonClick();
+    host.StepSeconds(1.2);
+    EXPECT_EQ(infos, std::vector<std::string>{Language::Get("cant-learn-note-in-no-recorder-mode")});
+    EXPECT_FALSE(scene->menuRightUIParent->gameObject()->activeSelf());
+    EXPECT_TRUE(scene->CanClickToOpenRightMenu());
+}
+
+TEST_F(TutorialScene, TheBackButtonLeadsToTheSongSelectionOrTheMainMenu) {
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    scene->fingerTutorial()->OnBackButtonClick();
+    host.StepSeconds(1);
+    EXPECT_EQ(Count("Music Selection"), 1);
+    EXPECT_FALSE(Overlord::NotesToLearn.has_value());
+
+    Open();
+    scene->fingerTutorial()->OnBackButtonClick();
+    host.StepSeconds(1);
+    EXPECT_EQ(Count("Main Menu"), 1);
+}
+
+TEST_F(TutorialScene, AfterSeveralOpeningsOneTipClickAdvancesOneTip) {
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    HintsController* hints = scene->hintsController.get();
+    ASSERT_NE(hints, nullptr);
+    OpenBoard();  // the first setting up
+    hints->SetupHints();
+    hints->SetupHints();
+    ASSERT_GE(hints->hints().size(), 3u);
+    EXPECT_EQ(hints->hints().back(), Language::Get("tovrik/finger-tutorial/explanation"));
+    EXPECT_EQ(hints->tipIndex(), 1);
+    hints->hintsText->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(hints->tipIndex(), 2);
+    EXPECT_EQ(hints->hintsText->text(), hints->hints()[1]);
+    host.StepSeconds(12.2);
+    EXPECT_EQ(hints->tipIndex(), 3 % static_cast<int>(hints->hints().size()));
+}
+
+}  // namespace
+}  // namespace tovrik
