@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "framework/localization/Language.h"
 #include "gameplay/play/GameScene.h"
+#include "menus/songselection/MusicSelectionScene.h"
 #include "music/notes/Notes.h"
 #include "util/routines/Task.h"
 
@@ -20,6 +21,7 @@ void Game::RegisterAll() {
         engine::GameObject::Create("App Startup");
     });
     GameScene::Register();
+    MusicSelectionScene::Register();
 }
 
 void Game::InstallFrameSteps() {
