@@ -156,8 +156,9 @@ void SongListSelector::Next(const std::function<int(int)>& filter) {
 }
 
 void SongListSelector::Previous(const std::function<int(int)>& filter) {
-    if (ShouldHighlightFirst()) return;
+    // Without a selection the first row is the one to highlight again.
     if (selectedIndex_ == -1) selectedIndex_ = 0;
+    if (ShouldHighlightFirst()) return;
     selectedIndex_ = filter(selectedIndex_);
 }
 

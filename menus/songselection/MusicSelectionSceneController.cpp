@@ -96,7 +96,7 @@ void MusicSelectionSceneController::Setup() {
 
     // 2-3.
     Overlord::SongInfos.reset();
-    if (!OfflineBuild && !MusicDlcManager::HasUpdatedDlcList() && MusicDlcManager::instance()) MusicDlcManager::UpdateStore();
+    if (!OfflineBuild && MusicDlcManager::instance() && !MusicDlcManager::HasUpdatedDlcList()) MusicDlcManager::UpdateStore();
 
     // 4.
     SetButtonActive(switchToRecorderModeButton.get(), InButtonsMode());
