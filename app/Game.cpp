@@ -4,10 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
 #include "gameplay/play/GameScene.h"
 #include "menus/songselection/MusicSelectionScene.h"
 #include "music/notes/Notes.h"
+#include "music/packs/DlcUpdater.h"
 #include "util/routines/Task.h"
 
 namespace tovrik {
@@ -15,6 +18,11 @@ namespace tovrik {
 void Game::RegisterAll() {
     // Note names come from the localization table.
     Notes::LocalizedText = [](std::string_view key) { return Language::Get(key); };
+    DialogTemplates::RegisterAll();
+    DlcUpdater::ShowConfirmation = [](const std::string& text, std::function<void()> onConfirm,
+                                      std::function<void()> onCancel) {
+        ConfirmationDialog::Create(text, std::move(onConfirm), std::move(onCancel));
+    };
 
     // Until the start-up scene exists, an empty one stands in.
     engine::SceneManager::Register("App Startup", [](engine::Scene&) {

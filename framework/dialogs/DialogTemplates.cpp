@@ -1,0 +1,231 @@
+#include "framework/dialogs/DialogTemplates.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextUGUI.h"
+#include "framework/audio/MicrophoneManager.h"
+#include "framework/dialogs/DialogAnimation.h"
+#include "framework/dialogs/DialogClickBlocker.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/input/InputContextComponent.h"
+#include "framework/localization/Language.h"
+#include "framework/widgets/URLController.h"
+
+namespace tovrik {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::Vector2;
+
+namespace {
+
+constexpr const char* kPanelSprite = "Textures/Menus/Dialog Panel";
+constexpr const char* kButtonSprite = "Textures/Menus/Button";
+constexpr const char* kBlockerSprite = "Textures/Menus/Click Blocker";
+constexpr const char* kSpinnerAtlas = "Textures/Menus/Loading Spinner";
+
+std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path) {
+    return engine::Resources::Load<engine::Sprite>(path);
+}
+
+void Stretch(GameObject* go) {
+    engine::RectTransform* rt = go->rectTransform();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setAnchoredPosition({0, 0});
+    rt->setSizeDelta({0, 0});
+}
+
+GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
+    GameObject* go = GameObject::CreateUI(name, parent);
+    go->layer = DialogTemplates::kUILayer;
+    return go;
+}
+
+engine::GameObject* Information(engine::Transform* parent) {
+    auto* d = DialogTemplates::BuildFrame<InformationDialog>("Information Dialog", parent, {900, 500});
+    engine::Transform* panel = d->DialogTransform.get();
+    d->dialogText = DialogTemplates::AddText(panel, "Text", {0, 60, 800, 280}, 40);
+    GameObject* buttons = CreateUI("Buttons", panel);
+    DialogTemplates::PlaceCentered(buttons, {0, -170, 800, 110});
+    d->buttonsParent = buttons;
+    engine::TextUGUI* label = nullptr;
+    d->ConfirmButton = DialogTemplates::AddButton(buttons->transform(), "Confirm Button", {0, 0, 300, 100},
+                                                  kButtonSprite, &label);
+    d->confirmLabel = label;
+    return d->gameObject();
+}
+
+engine::GameObject* Confirmation(engine::Transform* parent) {
+    auto* d = DialogTemplates::BuildFrame<ConfirmationDialog>("Confirmation Dialog", parent, {1000, 520});
+    engine::Transform* panel = d->DialogTransform.get();
+    d->questionText = DialogTemplates::AddText(panel, "Text", {0, 60, 900, 280}, 40);
+    engine::TextUGUI* label = nullptr;
+    d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {-200, -170, 300, 100},
+                                                  "Textures/Menus/Button", &label);
+    d->confirmLabel = label;
+    d->CancelButton = DialogTemplates::AddButton(panel, "Cancel Button", {200, -170, 300, 100},
+                                                 "Textures/Menus/Button Orange", &label);
+    d->cancelLabel = label;
+    return d->gameObject();
+}
+
+engine::GameObject* Error(engine::Transform* parent) {
+    auto* d = DialogTemplates::BuildFrame<ErrorDialog>("Error Dialog", parent, {900, 500});
+    engine::Transform* panel = d->DialogTransform.get();
+    d->Text = DialogTemplates::AddText(panel, "Text", {0, 60, 800, 280}, 40);
+    d->Text->setColor({0.75f, 0.1f, 0.1f, 1});
+    engine::TextUGUI* label = nullptr;
+    d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -170, 300, 100},
+                                                  "Textures/Menus/Button Red", &label);
+    label->setText("OK");
+    return d->gameObject();
+}
+
+engine::GameObject* Loading(engine::Transform* parent) {
+    auto* d = DialogTemplates::BuildFrame<LoadingDialog>("Loading Dialog", parent, {900, 520});
+    engine::Transform* panel = d->DialogTransform.get();
+    d->dialogText = DialogTemplates::AddText(panel, "Text", {0, 130, 800, 160}, 40);
+    GameObject* symbol = CreateUI("Loading Symbol", panel);
+    DialogTemplates::PlaceCentered(symbol, {0, -20, 128, 128});
+    auto* spinner = symbol->AddComponent<engine::Image>();
+    if (auto atlas = engine::Resources::Load<engine::SpriteAtlas>(kSpinnerAtlas))
+        spinner->setSprite(atlas->GetSprite("Spinner 0"));
+    spinner->raycastTarget = false;
+    d->loadingSymbol = symbol->transform();
+    engine::TextUGUI* label = nullptr;
+    d->CancelButton = DialogTemplates::AddButton(panel, "Cancel Button", {0, -185, 300, 100},
+                                                 "Textures/Menus/Button Close", &label);
+    if (label) label->gameObject()->SetActive(false);
+    d->buttonImage = d->CancelButton->gameObject()->GetComponent<engine::Image>();
+    return d->gameObject();
+}
+
+engine::GameObject* WithoutInteraction(engine::Transform* parent) {
+    auto* d = DialogTemplates::BuildFrame<InformationDialog_WithoutInteraction>(
+        "Information Dialog Without Interaction", parent, {900, 400});
+    d->dialogText = DialogTemplates::AddText(d->DialogTransform.get(), "Text", {0, 0, 800, 300}, 40);
+    return d->gameObject();
+}
+
+}  // namespace
+
+GameObject* DialogTemplates::MakeRoot(const std::string& name, engine::Transform* parent) {
+    GameObject* root = CreateUI(name, parent);
+    return root;
+}
+
+void DialogTemplates::PlaceCentered(GameObject* go, Rect rect) {
+    engine::RectTransform* rt = go->rectTransform();
+    rt->setAnchorMin({0.5f, 0.5f});
+    rt->setAnchorMax({0.5f, 0.5f});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setAnchoredPosition({rect.x, rect.y});
+    rt->setSizeDelta({rect.width, rect.height});
+}
+
+void DialogTemplates::WireFrame(Dialog* dialog, Vector2 panelSize) {
+    GameObject* root = dialog->gameObject();
+
+    GameObject* camGo = CreateUI("Dialog Camera", root->transform());
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->clearFlags = engine::CameraClearFlags::Depth;
+    cam->cullingMask = 1 << kUILayer;
+    cam->depth = 0;
+    dialog->dialogCamera = cam;
+
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = cam;
+    canvas->planeDistance = 10;
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    dialog->canvas = canvas;
+    auto* raycaster = root->AddComponent<engine::GraphicRaycaster>();
+    raycaster->setEnabled(false);
+    dialog->raycaster = raycaster;
+
+    auto* input = root->AddComponent<InputContextComponent>();
+    input->enableOnAwake = false;
+    input->isExclusive = true;
+    dialog->inputContext = input;
+
+    GameObject* blockerGo = CreateUI("Click Blocker", root->transform());
+    Stretch(blockerGo);
+    auto* background = blockerGo->AddComponent<engine::Image>();
+    background->setSprite(LoadSprite(kBlockerSprite));
+    background->setColor({0, 0, 0, 0.6f});
+    dialog->ClickBlocker = blockerGo->AddComponent<DialogClickBlocker>();
+
+    GameObject* panelGo = CreateUI("Panel", root->transform());
+    PlaceCentered(panelGo, {0, 0, panelSize.x, panelSize.y});
+    auto* panel = panelGo->AddComponent<engine::Image>();
+    panel->setSprite(LoadSprite(kPanelSprite));
+    dialog->DialogTransform = panelGo->rectTransform();
+
+    auto* animation = root->AddComponent<DialogAnimation>();
+    animation->DialogTransform = panelGo->rectTransform();
+    animation->BackgroundImage = background;
+    dialog->dialogAnimation = animation;
+}
+
+engine::TextUGUI* DialogTemplates::AddText(engine::Transform* parent, const std::string& name, Rect rect,
+                                           float fontSize) {
+    GameObject* go = CreateUI(name, parent);
+    PlaceCentered(go, rect);
+    auto* text = go->AddComponent<engine::TextUGUI>();
+    text->setFontSize(fontSize);
+    text->setColor({0.227f, 0.141f, 0.094f, 1});  // the outline brown of the art
+    text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    text->raycastTarget = false;
+    return text;
+}
+
+engine::Button* DialogTemplates::AddButton(engine::Transform* parent, const std::string& name, Rect rect,
+                                           const std::string& sprite, engine::TextUGUI** label) {
+    GameObject* go = CreateUI(name, parent);
+    PlaceCentered(go, rect);
+    auto* image = go->AddComponent<engine::Image>();
+    image->setSprite(LoadSprite(sprite));
+    auto* button = go->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    engine::TextUGUI* text = AddText(go->transform(), "Label", {0, 0, rect.width - 20, rect.height - 10}, 36);
+    text->setColor(engine::Color::white());
+    if (label) *label = text;
+    return button;
+}
+
+void DialogTemplates::RegisterAll() {
+    engine::Templates::Register(InformationDialog::kTemplatePath, &Information);
+    engine::Templates::Register(ConfirmationDialog::kTemplatePath, &Confirmation);
+    engine::Templates::Register(ErrorDialog::kTemplatePath, &Error);
+    engine::Templates::Register(LoadingDialog::kTemplatePath, &Loading);
+    engine::Templates::Register(InformationDialog_WithoutInteraction::kTemplatePath, &WithoutInteraction);
+
+    InformationDialog::GetDefaultConfirmText = [] { return Language::Get("ok"); };
+    ConfirmationDialog::GetDefaultConfirmText = [] { return Language::Get("ok"); };
+    ConfirmationDialog::GetDefaultCancelText = [] { return Language::Get("cancel"); };
+
+    MicrophoneManager::ShowConfirmation = [](const std::string& text, std::function<void()> onConfirm,
+                                             std::function<void()> onCancel) {
+        ConfirmationDialog::Create(text, std::move(onConfirm), std::move(onCancel));
+    };
+    URLController::ConfirmationHook = [](const std::string& question, const std::string& confirmLabel,
+                                         const std::string& cancelLabel, std::function<void()> onConfirm) {
+        ConfirmationDialog::Create(question, std::move(onConfirm), nullptr, confirmLabel, cancelLabel);
+    };
+}
+
+}  // namespace tovrik

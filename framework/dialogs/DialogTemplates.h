@@ -1,0 +1,53 @@
+#pragma once
+// The built-in dialog templates ("Dialogs/Information Dialog" and the others) and the hooks
+// through which lower framework parts ask for a confirmation.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class TextUGUI;
+class Transform;
+}  // namespace engine
+
+namespace tovrik {
+
+class Dialog;
+
+class DialogTemplates {
+public:
+    static constexpr int kUILayer = 5;
+
+    // Registers the templates, the default button labels ("ok", "cancel" from the localization
+    // table) and the confirmations of the microphone manager and of link opening.
+    static void RegisterAll();
+
+    // The frame every dialog template shares: canvas with its camera, ray caster (off until
+    // the dialog opens), input context, dimming click blocker, animation and the panel.
+    // T is the dialog kind put on the root.
+    template <typename T>
+    static T* BuildFrame(const std::string& name, engine::Transform* parent, engine::Vector2 panelSize) {
+        engine::GameObject* root = MakeRoot(name, parent);
+        T* dialog = root->AddComponent<T>();
+        WireFrame(dialog, panelSize);
+        return dialog;
+    }
+
+    // Parts of a panel, in panel units (the canvas scales a 1920 by 1080 reference).
+    static engine::TextUGUI* AddText(engine::Transform* parent, const std::string& name, engine::Rect rect,
+                                     float fontSize);
+    // A button with a label; the label goes into *label when given.
+    static engine::Button* AddButton(engine::Transform* parent, const std::string& name, engine::Rect rect,
+                                     const std::string& sprite, engine::TextUGUI** label);
+    // Placed by centre and size inside its parent's rectangle.
+    static void PlaceCentered(engine::GameObject* go, engine::Rect rect);
+
+private:
+    static engine::GameObject* MakeRoot(const std::string& name, engine::Transform* parent);
+    static void WireFrame(Dialog* dialog, engine::Vector2 panelSize);
+};
+
+}  // namespace tovrik
