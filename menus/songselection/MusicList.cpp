@@ -129,39 +129,6 @@ engine::GameObject* ObjectOf(engine::Button* button) { return button ? button->g
 
 }  // namespace
 
-// ---- keyboard index ----------------------------------------------------------------------
-
-int SongListSelector::Wrap(int index) const {
-    if (itemCount_ <= 0) return -1;
-    if (index < 0) index += itemCount_;
-    if (index >= itemCount_) index -= itemCount_;
-    return std::clamp(index, 0, itemCount_ - 1);
-}
-
-void SongListSelector::SetSelectedIndex(int index) { selectedIndex_ = Wrap(index); }
-
-void SongListSelector::SetItemCount(int count) {
-    itemCount_ = std::max(0, count);
-    if (selectedIndex_ != -1) selectedIndex_ = Wrap(selectedIndex_);
-}
-
-bool SongListSelector::ShouldHighlightFirst() const {
-    auto* system = engine::EventSystem::current();
-    return selectedIndex_ != -1 && system && !system->currentSelectedGameObject();
-}
-
-void SongListSelector::Next(const std::function<int(int)>& filter) {
-    if (ShouldHighlightFirst()) return;
-    selectedIndex_ = filter(selectedIndex_);
-}
-
-void SongListSelector::Previous(const std::function<int(int)>& filter) {
-    // Without a selection the first row is the one to highlight again.
-    if (selectedIndex_ == -1) selectedIndex_ = 0;
-    if (ShouldHighlightFirst()) return;
-    selectedIndex_ = filter(selectedIndex_);
-}
-
 // ---- lifetime ----------------------------------------------------------------------------
 
 void MusicList::Awake() {

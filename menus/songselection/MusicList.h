@@ -17,6 +17,7 @@
 #include "engine/routines/Routine.h"
 #include "framework/input/IInputMapper.h"
 #include "framework/input/KeyState.h"
+#include "framework/widgets/KeyboardItemListSelector.h"
 #include "music/profiles/SongScore.h"
 #include "music/songs/PackInfo.h"
 #include "music/songs/SongInfo.h"
@@ -39,27 +40,6 @@ class MiniLevelVampies;
 class PlayableSongObject;
 class PreviewableSongObject;
 class SongObject;
-
-// The keyboard index over the rows, looping at both ends. After the user interface lost its
-// selection, a move only highlights the current row again.
-class SongListSelector {
-public:
-    int SelectedIndex() const { return selectedIndex_; }
-    void SetSelectedIndex(int index);
-    void SetItemCount(int count);
-    int ItemCount() const { return itemCount_; }
-    void ResetSelected() { selectedIndex_ = -1; }
-    void Next(const std::function<int(int)>& filter);
-    void Previous(const std::function<int(int)>& filter);
-    bool CanInteract() const { return !ShouldHighlightFirst(); }
-
-private:
-    bool ShouldHighlightFirst() const;
-    int Wrap(int index) const;
-
-    int selectedIndex_ = -1;
-    int itemCount_ = 0;
-};
 
 class MusicList : public engine::Component, public IInputMapper {
 public:
@@ -116,7 +96,7 @@ public:
     const std::vector<SongInfoPtr>& songInfos() const { return songInfos_; }
     engine::GameObject* currentSelectedObject() const { return currentSelectedObject_.get(); }
     void setCurrentSelectedObject(engine::GameObject* object);
-    const SongListSelector& KeyboardSelector() const { return keyboardSelector_; }
+    const KeyboardItemListSelector& KeyboardSelector() const { return keyboardSelector_; }
     bool IsSongSelected() const { return isSongSelected_; }
     bool IsPackSelected() const { return isPackSelected_; }
     PreviewableSongObject* previewDownloading() const { return previewDownloading_.get(); }
@@ -176,7 +156,7 @@ private:
     engine::Ref<engine::GameObject> currentSelectedObject_;
     std::vector<engine::Ref<SongObject>> songs_;
     std::vector<engine::Ref<MiniLevelVampies>> headers_;
-    SongListSelector keyboardSelector_;
+    KeyboardItemListSelector keyboardSelector_{true};
     bool isSongSelected_ = false;
     bool isPackSelected_ = false;
     engine::RoutineHandle delayedSongLoadRoutine_;

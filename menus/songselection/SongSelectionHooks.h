@@ -1,6 +1,6 @@
 #pragma once
-// What the song selection asks of services it does not own. The app fills these once; unset,
-// each says in the log what it would have shown, so a missing service is never silent.
+// The dialogs and the browser the song selection opens. Unset, the framework's dialogs and
+// link opener serve; tests put their own in to see what was asked.
 #include <functional>
 #include <string>
 

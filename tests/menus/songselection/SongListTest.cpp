@@ -16,6 +16,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/events/Events.h"
 #include "framework/input/InputContextManager.h"
 #include "framework/input/PointerInput.h"
@@ -119,6 +122,7 @@ protected:
     }
 
     void TearDown() override {
+        Dialog::ResetStacks();
         SongSelectionHooks::Reset();
         PackSongStore::Set(nullptr);
         UserProfile::UnLoad();
@@ -395,6 +399,25 @@ TEST_F(SongSelection, ButtonModeRefusesPackSongsWithADialog) {
     EXPECT_EQ(Overlord::SongInfo, nullptr);
     EXPECT_FALSE(Overlord::SongInfos.has_value());
     EXPECT_EQ(Active(), "Music Selection");
+}
+
+TEST_F(SongSelection, TheRefusalOpensTheFrameworksInformationDialog) {
+    SongSelectionHooks::ShowInformation = nullptr;
+    Dialog::ResetStacks();
+    DialogTemplates::RegisterAll();
+    PackSongStore::Set(std::make_shared<OnePackStore>());
+    profile->SetGameInputType(GameInputType::Buttons);
+    Enter();
+    list->SetMusicList(PackInfo::LoadSingle("test-pack"));
+    host.Step();
+    Press(KeyCode::DownArrow);
+    Submit();
+    InformationDialog* shown = nullptr;
+    for (GameObject* root : SceneManager::GetActiveScene()->GetRootGameObjects())
+        if (auto* d = root->GetComponentInChildren<InformationDialog>(true)) shown = d;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Text(), Language::Get("cant-play-song-in-no-recorder-mode"));
+    EXPECT_EQ(Overlord::SongInfo, nullptr);
 }
 
 TEST_F(SongSelection, APackSongInRecorderModeCarriesItsPack) {
