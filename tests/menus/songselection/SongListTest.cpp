@@ -308,12 +308,85 @@ TEST_F(SongSelection, HoldingAKeyMovesOnceThenRepeatsAfterHalfASecond) {
     host.Step();
 }
 
+TEST_F(SongSelection, SOrRightArrowAsksForTheSelectedSongsSheet) {
+    Enter();
+    std::vector<std::string> asked;
+    auto listener = Events::AddListener<SheetButtonClickEvent>(
+        [&](const SheetButtonClickEvent& e) { asked.push_back(e.songInfo ? e.songInfo->path : "none"); });
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::S);
+    host.StepSeconds(0.2);
+    Press(KeyCode::RightArrow);
+    host.StepSeconds(0.2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Songs/Main/bell-tower", "Songs/Main/bell-tower"}));
+    EXPECT_EQ(Active(), "Music Selection");
+    Events::RemoveListener<SheetButtonClickEvent>(listener);
+}
+
+TEST_F(SongSelection, ComingBackPutsTheKeyboardOnTheSongJustPlayed) {
+    Overlord::SongInfo = SongInfo::LoadSingleMain("seesaw");
+    Enter();
+    host.Step(2);  // the list's first frame, then the one it waits
+    EXPECT_EQ(list->KeyboardSelector().SelectedIndex(), 3);
+}
+
 TEST_F(SongSelection, TheFirstUpPressWithNothingSelectedHighlightsTheFirstRow) {
     Enter();
     ASSERT_EQ(engine::EventSystem::current()->currentSelectedGameObject(), nullptr);
     Press(KeyCode::UpArrow);
     EXPECT_EQ(list->KeyboardSelector().SelectedIndex(), 0);
     EXPECT_EQ(list->currentSelectedObject(), Row(0)->MainButton->gameObject());
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+TEST_F(SongSelection, TheScorePanelShowsOnlyForASongWithAStoredScore) {
+    SongScore best;
+    best.Score = 800;
+    best.MaxScore = 1000;
+    best.NotesHit = 12;
+    best.MaxNotesHit = 15;
+    Enter();
+    profile->SetScore(*Row(0)->SongInfo, best);
+    std::vector<float> shown;
+    list->SetMedal = [&](const SongScore& score) { shown.push_back(score.Score); };
+    engine::GameObject* medal = list->ScoreMedal->gameObject();
+    ASSERT_FALSE(medal->activeSelf());
+
+    list->SelectSongObject(Row(0));
+    EXPECT_TRUE(medal->activeSelf());
+    EXPECT_EQ(shown, (std::vector<float>{800}));
+    EXPECT_EQ(list->currentSelectedObject(), Row(0)->MainButton->gameObject());
+    EXPECT_TRUE(list->IsSongSelected());
+
+    // Moving to a song without a score: the old row lets go, the panel slides away.
+    list->SelectSongObject(Row(1));
+    EXPECT_EQ(list->currentSelectedObject(), Row(1)->MainButton->gameObject());
+    host.StepSeconds(0.5);
+    EXPECT_FALSE(medal->activeSelf());
+    EXPECT_EQ(shown.size(), 1u);
+
+    // Leaving the list stops everything and lets go of the row.
+    list->ExitMusicList();
+    EXPECT_EQ(list->currentSelectedObject(), nullptr);
+    EXPECT_FALSE(list->IsSongSelected());
+}
+
+TEST_F(SongSelection, ALanguageChangeRedrawsTitlesLocksAndHeaders) {
+    Enter();
+    Language::Load(LanguageZone::de_de, true);
+    EXPECT_EQ(Row(0)->Text->text(), Row(0)->SongInfo->GetTranslatedName());
+    SongObject* locked = Row(10);
+    ASSERT_TRUE(locked->IsLocked());
+    std::string expected = Language::Get("tovrik/music-selection/complete-to-unlock");
+    expected.replace(expected.find("{0}"), 3, std::to_string(locked->SongInfo->level - 1));
+    EXPECT_EQ(locked->Text->text(), expected);
+    std::string level1 = Language::Get("level-x");
+    level1.replace(level1.find("{0}"), 3, "1");
+    EXPECT_EQ(Headers().at(1)->text->text(), level1);
+    EXPECT_TRUE(Headers().at(5)->IsDisabled());
+    Language::Load(LanguageZone::en_gb, true);
 }
 
 // ---- starting a song ---------------------------------------------------------------------
