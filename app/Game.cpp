@@ -1,14 +1,18 @@
 #include "app/Game.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
+#include "framework/scenes/SceneId.h"
+#include "framework/scenes/SceneLoader.h"
 #include "gameplay/play/GameScene.h"
+#include "menus/mainmenu/MainMenuSceneController.h"
+#include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/songselection/MusicSelectionScene.h"
+#include "menus/startup/ApplicationInitializer.h"
+#include "menus/startup/StartupScenes.h"
 #include "music/notes/Notes.h"
 #include "music/packs/DlcUpdater.h"
 #include "util/routines/Task.h"
@@ -23,11 +27,12 @@ void Game::RegisterAll() {
                                       std::function<void()> onCancel) {
         ConfirmationDialog::Create(text, std::move(onConfirm), std::move(onCancel));
     };
+    SceneLoader::RegisterTemplate();
 
-    // Until the start-up scene exists, an empty one stands in.
-    engine::SceneManager::Register("App Startup", [](engine::Scene&) {
-        engine::GameObject::Create("App Startup");
-    });
+    // One line per scene (and its templates).
+    StartupScenes::Register();
+    ProfileChooserSceneController::RegisterScene();
+    MainMenuSceneController::RegisterScene();
     GameScene::Register();
     MusicSelectionScene::Register();
 }
@@ -40,7 +45,8 @@ void Game::InstallFrameSteps() {
 void Game::Start() {
     RegisterAll();
     InstallFrameSteps();
-    engine::SceneManager::LoadScene("App Startup");
+    ApplicationInitializer::Run();
+    engine::SceneManager::LoadScene(SceneIdExtensions::ToSceneName(SceneId::AppStartup));
 }
 
 }  // namespace tovrik

@@ -7,7 +7,8 @@
 #include "engine/core/Scene.h"
 #include "gameplay/play/GameController.h"
 #include "gameplay/play/GameScene.h"
-#include "gameplay/play/PlayContext.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/UserProfile.h"
 
 namespace {
 
@@ -39,9 +40,10 @@ void BM_PlaySceneFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    tovrik::PlayContext::Reset();
-    tovrik::PlayContext::options.buttonsMode = true;  // no microphone start to wait for
-    tovrik::PlayContext::selected = tovrik::SongInfo::LoadSingleMain("largo");
+    tovrik::UserProfile::LoadDefault();
+    // No microphone start to wait for.
+    tovrik::UserProfile::Active()->SetGameInputType(tovrik::GameInputType::Buttons);
+    tovrik::Overlord::SongInfo = tovrik::SongInfo::LoadSingleMain("largo");
     tovrik::GameScene::Register();
     engine::SceneManager::LoadScene(tovrik::GameScene::SceneName);
     GameController* c = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/EventInterfaces.h"
+#include "framework/input/IPointerLongPressHandler.h"
 
 namespace engine {
 class LayoutElement;
@@ -59,7 +60,8 @@ class ButtonEventActions : public engine::Component,
                            public engine::IPointerExitHandler,
                            public engine::IPointerClickHandler,
                            public engine::IPointerDownHandler,
-                           public engine::IPointerUpHandler {
+                           public engine::IPointerUpHandler,
+                           public IPointerLongPressHandler {
 public:
     using PointerEvent = engine::Event<engine::PointerEventData&>;
     PointerEvent OnEnter, OnExit, OnClick, OnDown, OnUp, OnLongPress;
@@ -70,7 +72,7 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override { OnDown.Invoke(e); }
     void OnPointerUp(engine::PointerEventData& e) override { OnUp.Invoke(e); }
     // Raised by the pointer input module's long press.
-    void OnPointerLongPress(engine::PointerEventData& e) { OnLongPress.Invoke(e); }
+    void OnPointerLongPress(engine::PointerEventData& e) override { OnLongPress.Invoke(e); }
 
 protected:
     bool IsStepped() const override { return false; }

@@ -10,11 +10,19 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/localization/Language.h"
 #include "gameplay/play/DudadSpriteAtlasAnimator.h"
 #include "music/notes/Flute.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/Progress.h"
+#include "music/songaudio/SongAudioReader.h"
+#include "music/songs/SongIllustrationReader.h"
 #include "music/songs/SongReader.h"
 
 namespace tovrik {
@@ -27,6 +35,21 @@ void TintGrey(SongNoteTailObject* tail) {
     if (auto* r = tail->GetComponent<engine::SpriteRenderer>()) r->color = kFailedGrey;
 }
 }  // namespace
+
+PlayOptions PlayOptions::FromProfile(const UserProfile* p) {
+    PlayOptions o;
+    if (!p) return o;
+    o.NoteSpeed = p->NoteSpeed;
+    o.NoteDelay = p->NoteDelay;
+    o.MusicSpeed = p->MusicSpeed;
+    o.PlayingOctave = p->PlayingOctave;
+    o.recorderType = p->GetRecorderType();
+    o.buttonsMode = p->GetGameInputType() == GameInputType::Buttons;
+    o.DudadNameDisplay = p->DudadNameDisplay;
+    o.SelectedMicrophone = p->SelectedMicrophone;
+    o.UseMelody = p->UseMelody;
+    return o;
+}
 
 // ---- Static operations on the live conductor ----
 
@@ -100,34 +123,42 @@ void GameController::Awake() {
         failId = p->OnNoteFail.Add([this](SongNoteObject* n) { OnNoteFail(n); });
         releaseId = p->OnTailRelease.Add([this](SongNoteTailObject* t) { OnTailRelease(t); });
     }
-    if (auto* changed = PlayContext::RecorderTypeChanged())
-        recorderTypeId = changed->Add([this](RecorderType type) {
-            options.recorderType = type;
-            for (auto& ref : noteObjects_) {
-                SongNoteObject* n = ref.get();
-                if (!n) continue;
-                const int lane = LaneOf(n->note.fluteIndex);
-                if (lane < 0 || !gamePositions) continue;
-                const float y = gamePositions->GetPlayingSpotPosition(lane).y;
-                auto p = n->transform()->localPosition();
-                n->transform()->setLocalPosition({p.x, y, p.z});
-                if (SongNoteTailObject* t = n->tail.get()) {
-                    auto tp = t->transform()->localPosition();
-                    t->transform()->setLocalPosition({tp.x, y, tp.z});
-                }
-                if (auto* anim = n->GetComponent<DudadSpriteAtlasAnimator>()) {
-                    anim->Setup(n->note.fluteIndex, nullptr);
-                    anim->SetTime(songTime + delay - n->note.time);
-                }
-            }
-        });
+    if (std::shared_ptr<UserProfile> profile = UserProfile::Active()) {
+        listenedProfile = profile;
+        recorderTypeId = profile->OnRecorderTypeChanged.Add([this](RecorderType type) { OnRecorderTypeChanged(type); });
+    }
+}
+
+void GameController::OnRecorderTypeChanged(RecorderType type) {
+    options.recorderType = type;
+    for (auto& ref : noteObjects_) {
+        SongNoteObject* n = ref.get();
+        if (!n) continue;
+        const int lane = LaneOf(n->note.fluteIndex);
+        if (lane < 0 || !gamePositions) continue;
+        const float y = gamePositions->GetPlayingSpotPosition(lane).y;
+        auto p = n->transform()->localPosition();
+        n->transform()->setLocalPosition({p.x, y, p.z});
+        if (SongNoteTailObject* t = n->tail.get()) {
+            auto tp = t->transform()->localPosition();
+            t->transform()->setLocalPosition({tp.x, y, tp.z});
+        }
+        if (auto* anim = n->GetComponent<DudadSpriteAtlasAnimator>()) {
+            anim->Setup(n->note.fluteIndex, nullptr);
+            anim->SetTime(songTime + delay - n->note.time);
+        }
+    }
 }
 
 void GameController::Start() {
     if (dragonAnimator) dragonAnimator->Play("Idle");
     heldToneIndex = -1;
     isGameFrozen = false;
-    options = PlayContext::Options();
+    const std::shared_ptr<UserProfile> profile = UserProfile::Active();
+    if (!profile)
+        engine::Log::Warning("The play scene started without an active profile: a new player's options, "
+                             "and a win is not stored");
+    options = PlayOptions::FromProfile(profile.get());
 
     if (auto* go = engine::Templates::Instantiate(DudadSpritesBody::TemplatePath, transform()))
         dudadSpritesBody.Reset(go->GetComponent<DudadSpritesBody>());
@@ -147,13 +178,13 @@ void GameController::Start() {
 
     if (notePlayer) notePlayer->DisableTailReHitWindow = options.buttonsMode;
 
-    songInfo = PlayContext::SelectedSong();
+    songInfo = Overlord::SongInfo;
     if (!songInfo) {
         engine::Log::Error("The play scene started without a selected song");
         return;
     }
     try {
-        auto score = PlayContext::SelectedScore();
+        auto score = Overlord::GetOrLoadScore();
         if (!score) {
             engine::Log::Error("The score of " + songInfo->path + " cannot be read");
             return;
@@ -165,26 +196,52 @@ void GameController::Start() {
     }
     if (scoreManager) scoreManager->SetSong(&song_);
     songFinishTime = song_.notes.empty() ? 0.0f : song_.notes.back().time + song_.notes.back().length;
-    allowSkipToEnd = PlayContext::HasStoredScore(*songInfo);
+    ShowIllustration();
+    allowSkipToEnd = profile && profile->GetScore(*songInfo).has_value();
     LoadAudio();
 }
 
-void GameController::LoadAudio() {
-    auto melody = engine::Resources::Load<engine::AudioClip>(songInfo->path + "/melody");
-    auto backing = engine::Resources::Load<engine::AudioClip>(songInfo->path + "/backing");
-    if (!melody && !backing) {
-        engine::Log::Error("The song " + songInfo->path + " has no audio");
+void GameController::ShowIllustration() {
+    engine::SpriteRenderer* r = songTitleIllustration.get();
+    if (!r) return;
+    std::shared_ptr<engine::Texture> picture = SongIllustrationReader::Load(*songInfo);
+    if (!picture || picture->height() <= 0) {
+        r->setSprite(nullptr);
         return;
     }
-    OnAudioReady(std::move(melody), std::move(backing));
+    const float w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
+    r->setSprite(engine::Sprite::Create(picture, engine::Rect(0, 0, w, h), {0.5f, 0.5f}, h / TitleIllustrationHeight));
+}
+
+void GameController::LoadAudio() {
+    // A folder song's files are decoded in a routine on this component; it stops with it.
+    engine::Ref<GameController> self(this);
+    SongAudioReader::Load(
+        songInfo, this,
+        [self](engine::AudioClipPtr melody, engine::AudioClipPtr backing, SongInfoPtr) {
+            if (GameController* c = self.get()) c->OnAudioReady(std::move(melody), std::move(backing));
+        },
+        [self](const std::string& error, SongInfoPtr) {
+            if (GameController* c = self.get()) c->OnAudioFailed(error);
+        });
 }
 
 void GameController::OnAudioReady(engine::AudioClipPtr melody, engine::AudioClipPtr backing) {
+    if (!melody && !backing) {
+        OnAudioFailed("it has no melody and no backing");
+        return;
+    }
     if (MelodyAudioSource) MelodyAudioSource->setClip(std::move(melody));
     if (BackingAudioSource) BackingAudioSource->setClip(std::move(backing));
-    songAudio = std::make_unique<PlaySongAudio>(MelodyAudioSource.get(), BackingAudioSource.get());
+    songAudio = std::make_unique<SongAudioPlayer>(MelodyAudioSource.get(), BackingAudioSource.get());
     if (!isGameFrozen) Restart();
     else pendingActionsForPlay = [this] { Restart(); };
+}
+
+void GameController::OnAudioFailed(const std::string& error) {
+    // Without audio there is no clock to play to: the song stays unstarted, and says so.
+    audioFailed = true;
+    engine::Log::Error("The song " + (songInfo ? songInfo->path : std::string()) + " cannot be played: " + error);
 }
 
 void GameController::OnDestroy() {
@@ -199,7 +256,8 @@ void GameController::OnDestroy() {
         p->OnNoteFail.Remove(failId);
         p->OnTailRelease.Remove(releaseId);
     }
-    if (auto* changed = PlayContext::RecorderTypeChanged()) changed->Remove(recorderTypeId);
+    if (std::shared_ptr<UserProfile> profile = listenedProfile.lock())
+        profile->OnRecorderTypeChanged.Remove(recorderTypeId);
     trainingModePopupTween.Kill();
     songTitlePopupTween.Kill();
 }
@@ -223,8 +281,12 @@ void GameController::Restart() {
                 StartStep();
             },
             [this](MicrophoneManager::StartListeningError) {
-                engine::Log::Error("cant-play-without-microphone");
-                StartStep();
+                engine::Log::Warning("The microphone could not start: the song plays without listening");
+                // The dialog outlives the scene: its answer finds the conductor only while it lives.
+                auto start = [self = engine::Ref<GameController>(this)] {
+                    if (GameController* c = self.get()) c->StartStep();
+                };
+                if (!ErrorDialog::Create(Language::Get("cant-play-without-microphone"), start)) start();
             },
             MicrophoneStartDelayFrames);
     } else {
@@ -311,6 +373,7 @@ void GameController::ClockStep() {
 
 void GameController::PlaceSongAt(float s) {
     if (!songAudio || s > songAudio->GetAudioLength()) return;
+    options = PlayOptions::FromProfile(UserProfile::Active().get());
     CleanUp();
     s = std::max(s, 0.0f);
     eventQueue.clear();
@@ -495,14 +558,15 @@ void GameController::EndSong(EndgameScreenType type) {
         heldToneIndex = -1;
         ClearPlayingPositions();
     }
-    PlayResult result;
+    SongScore result;
     if (ScoreManager* s = scoreManager.get()) {
         result.Score = s->GetScore();
         result.MaxScore = s->GetMaxScore();
         result.NotesHit = static_cast<int>(s->notesHit());
     }
     result.MaxNotesHit = static_cast<int>(song_.notes.size());
-    if (type == EndgameScreenType::Winner) PlayContext::StoreWin(*songInfo, result);
+    if (type == EndgameScreenType::Winner) Progress::UpdateWith(*songInfo, result);
+    else if (type == EndgameScreenType::Loser) Progress::FailedSong(*songInfo);
     CleanUp();
     Pause();
     SetObjectsShown(false);

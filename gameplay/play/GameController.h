@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "framework/audio/MicrophoneManager.h"
 #include "gameplay/play/DudadNotePlayer.h"
@@ -21,15 +22,35 @@
 #include "gameplay/play/DudadSpritesTails.h"
 #include "gameplay/play/EndgameScreenType.h"
 #include "gameplay/play/GamePositions.h"
-#include "gameplay/play/PlayContext.h"
-#include "gameplay/play/PlaySongAudio.h"
 #include "gameplay/play/ScoreManager.h"
 #include "gameplay/play/SongPlayer.h"
+#include "music/notes/DudadNameDisplayType.h"
+#include "music/notes/RecorderType.h"
 #include "music/pitch/AudioAnalyser.h"
+#include "music/profiles/SongScore.h"
+#include "music/profiles/UserProfile.h"
+#include "music/songaudio/SongAudioPlayer.h"
 #include "music/songs/Song.h"
 #include "music/songs/SongInfo.h"
 
 namespace tovrik {
+
+// The active profile's options as the play scene uses them; read again at every placement
+// of the song, so a change in the pause menu's options counts from the next retry or seek.
+struct PlayOptions {
+    int NoteSpeed = 100;    // percent
+    int NoteDelay = -240;   // milliseconds
+    int MusicSpeed = 100;   // percent
+    int PlayingOctave = 5;
+    RecorderType recorderType = RecorderType::German;
+    bool buttonsMode = false;
+    DudadNameDisplayType DudadNameDisplay = DudadNameDisplayType::None;
+    std::optional<std::string> SelectedMicrophone;
+    bool UseMelody = false;
+
+    // A new player's options without a profile.
+    static PlayOptions FromProfile(const UserProfile* profile);
+};
 
 class GameController : public SongPlayer {
 public:
@@ -60,10 +81,12 @@ public:
     engine::Ref<GamePositions> gamePositions;
     engine::Ref<engine::Transform> trainingModePopUp;
     engine::Ref<engine::Transform> songTitlePopUp;
+    engine::Ref<engine::SpriteRenderer> songTitleIllustration;
+    static constexpr float TitleIllustrationHeight = 1.2f;  // units
     std::vector<engine::Ref<engine::GameObject>> ObjectsToDisable;
 
     // Raised when a song ends (the end screen's hand-over).
-    engine::Event<EndgameScreenType, const PlayResult&> OnSongEnd;
+    engine::Event<EndgameScreenType, const SongScore&> OnSongEnd;
 
     // Static operations on the live conductor (pause menu, progress bar, end screen).
     static void PauseSong();
@@ -83,6 +106,8 @@ public:
     bool IsGameFrozen() const { return isGameFrozen; }
     bool HasEnded() const { return ended; }
     bool HasAudio() const { return songAudio != nullptr; }
+    // The song's audio could not be loaded: the song cannot start (the reason is logged).
+    bool HasAudioFailed() const { return audioFailed; }
     const Song& song() const { return song_; }
     const NoteList& noteObjects() const { return noteObjects_; }
     size_t QueuedNotes() const { return eventQueue.size(); }
@@ -101,6 +126,7 @@ public:
 
     // Audio-ready step (also for tests that hand clips in directly).
     void OnAudioReady(engine::AudioClipPtr melody, engine::AudioClipPtr backing);
+    void OnAudioFailed(const std::string& error);
 
     void Awake() override;
     void Start() override;
@@ -126,6 +152,8 @@ private:
     void OnNoteFail(SongNoteObject* note);
     void OnTailRelease(SongNoteTailObject* tail);
     void LoadAudio();
+    void ShowIllustration();
+    void OnRecorderTypeChanged(RecorderType type);
 
     static inline engine::Ref<GameController> instance_;
 
@@ -135,7 +163,8 @@ private:
     bool usingFireAnimation = false;
     SongInfoPtr songInfo;
     Song song_;
-    std::unique_ptr<PlaySongAudio> songAudio;
+    std::unique_ptr<SongAudioPlayer> songAudio;
+    bool audioFailed = false;
     engine::Ref<DudadSpritesBody> dudadSpritesBody;
     engine::Ref<DudadSpritesTails> dudadSpritesTails;
     float songFinishTime = 0;
@@ -156,6 +185,8 @@ private:
 
     int songFailId = 0, hitId = 0, failId = 0, releaseId = 0, recorderTypeId = 0, micUpdateId = 0;
     engine::Ref<MicrophoneManager> listenedMicrophone;
+    // The profile whose recorder-type change is listened to, to unsubscribe from that one.
+    std::weak_ptr<UserProfile> listenedProfile;
 };
 
 }  // namespace tovrik

@@ -22,6 +22,7 @@
 #include "gameplay/play/GamePositions.h"
 #include "gameplay/play/ScoreManager.h"
 #include "gameplay/play/SongNoteObject.h"
+#include "music/songaudio/AudioChannelInstances.h"
 
 namespace tovrik {
 
@@ -100,6 +101,8 @@ void BuildScene(engine::Scene&) {
     trainingPopUp->SetActive(false);
     GameObject* titlePopUp =
         SpriteObject("Song Title Pop Up", hud->transform(), FieldSprite("Popup Frame"), {0, 2, 0}, {1, 1, 1}, 60);
+    GameObject* illustration =
+        SpriteObject("Illustration", titlePopUp->transform(), nullptr, {-1.9f, 0, 0}, {1, 1, 1}, 61);
     titlePopUp->SetActive(false);
     GameObject* skip = SpriteObject("Skip To End Button", hud->transform(), FieldSprite("Button Finish"),
                                     {7.5f, -4.2f, 0}, {1, 1, 1}, 60);
@@ -126,8 +129,11 @@ void BuildScene(engine::Scene&) {
         s->playOnAwake = false;
         return s;
     };
+    // Each source follows its channel's switch of the player's options.
     engine::AudioSource* melody = source("Melody");
+    melody->gameObject()->AddComponent<MelodyAudioInstance>();
     engine::AudioSource* backing = source("Backing");
+    backing->gameObject()->AddComponent<BackingAudioInstance>();
 
     auto* controller = game->AddComponent<GameController>();
     controller->microphone.Reset(mic);
@@ -144,6 +150,7 @@ void BuildScene(engine::Scene&) {
     controller->gamePositions.Reset(positions);
     controller->trainingModePopUp.Reset(trainingPopUp->transform());
     controller->songTitlePopUp.Reset(titlePopUp->transform());
+    controller->songTitleIllustration.Reset(illustration->GetComponent<SpriteRenderer>());
     controller->ObjectsToDisable.emplace_back(hud);
 }
 }  // namespace

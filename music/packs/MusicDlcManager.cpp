@@ -15,6 +15,8 @@
 #include "framework/localization/LanguageZone.h"
 #include "framework/userdata/ProtectedData.h"
 #include "music/packs/DlcIds.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/VisitedPacksData.h"
 #include "music/songs/PackSongStore.h"
 
 namespace tovrik {
@@ -269,7 +271,7 @@ void MusicDlcManager::DeletePack(const std::string& packId) {
 }
 
 void MusicDlcManager::DeleteDlcFolder(bool clearVisited) {
-    if (ClearSelectedPack) ClearSelectedPack();
+    Overlord::PackInfo.reset();
     UnloadUnusedBundles();
     if (AssetBundleDownloader* d = downloader()) {
         d->CancelAndRemoveAllDownloads();
@@ -277,13 +279,14 @@ void MusicDlcManager::DeleteDlcFolder(bool clearVisited) {
     }
     if (FileAccess::DirectoryExists(dlcFolder) && !FileAccess::DeleteDirectory(dlcFolder))
         Log::Error(std::string("Could not delete the pack folder \"") + dlcFolder + "\"");
-    if (clearVisited && ClearVisitedPacks) ClearVisitedPacks();
+    if (clearVisited) VisitedPacksData::ClearVisitedPacks();
 }
 
 void MusicDlcManager::UnloadUnusedBundles() {
     MusicDlcManager* self = instance();
     if (!self || self->assetBundleCache.empty()) return;
-    const std::string selected = SelectedPackId ? SelectedPackId() : std::string();
+    // The selected pack's bundles stay loaded for the play scene.
+    const std::string selected = Overlord::PackInfo ? Overlord::PackInfo->Id : std::string();
     for (auto it = self->assetBundleCache.begin(); it != self->assetBundleCache.end();) {
         if (!selected.empty() && DlcIds::BelongsToPack(it->first, selected)) {
             ++it;

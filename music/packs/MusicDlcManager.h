@@ -53,12 +53,6 @@ public:
     static constexpr const char* dlcFolder = "Music/DLC";
     static constexpr const char* musicSelectionScene = "Music Selection";
 
-    // The cross-scene state's selected pack and the visited-packs set live above this
-    // layer; they hook in here. Unset hooks read as "no pack selected" and do nothing.
-    static inline std::function<std::string()> SelectedPackId;
-    static inline std::function<void()> ClearSelectedPack;
-    static inline std::function<void()> ClearVisitedPacks;
-
     static MusicDlcManager* instance() { return instance_.get(); }
     static std::string GetFolderName() { return "Android"; }
     // The addresses read from the settings when the instance was created.

@@ -1,5 +1,9 @@
 #include "music/songaudio/AudioOverlord.h"
 
+#include <memory>
+
+#include "music/profiles/UserProfile.h"
+
 namespace tovrik {
 
 void AudioOverlord::Awake() {
@@ -26,13 +30,11 @@ void AudioOverlord::SetMuteAmbient(bool mute) {
 void AudioOverlord::SetMuteSfx(bool mute) { Set(&AudioOverlord::muteSfx, &AudioOverlord::onSetMuteSfx, mute); }
 
 void AudioOverlord::SetMuteStatesFromProfile() {
-    std::optional<AudioChannelSwitches> switches;
-    if (ActiveProfileSwitches) switches = ActiveProfileSwitches();
-    const AudioChannelSwitches use = switches.value_or(AudioChannelSwitches{});
-    SetMuteMelody(!use.UseMelody);
-    SetMuteBacking(!use.UseBacking);
-    SetMuteAmbient(!use.UseAmbient);
-    SetMuteSfx(!use.UseSfx);
+    const std::shared_ptr<UserProfile> profile = UserProfile::Active();
+    SetMuteMelody(profile && !profile->UseMelody);
+    SetMuteBacking(profile && !profile->UseBacking);
+    SetMuteAmbient(profile && !profile->UseAmbient);
+    SetMuteSfx(profile && !profile->UseSfx);
 }
 
 bool AudioOverlord::MuteMelody() { return instance() && instance()->muteMelody; }

@@ -2,31 +2,17 @@
 // The four mute switches of the game's sound: melody, backing, ambient sounds and effects.
 // One living instance holds them (Service Locator); the channel components beside each
 // audio source follow its events.
-#include <functional>
-#include <optional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace tovrik {
 
-// The channel switches of a player's options.
-struct AudioChannelSwitches {
-    bool UseMelody = true;
-    bool UseBacking = true;
-    bool UseAmbient = true;
-    bool UseSfx = true;
-};
-
 class AudioOverlord : public engine::Component {
 public:
     using MuteEvent = engine::Event<bool>;
     using Handler = MuteEvent::Handler;
     using HandlerId = MuteEvent::Id;
-
-    // The switches of the active profile, or none without one.
-    static inline std::function<std::optional<AudioChannelSwitches>()> ActiveProfileSwitches;
 
     bool muteMelody = false;
     bool muteBacking = false;

@@ -5,13 +5,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/FileAccess.h"
+#include "music/packs/MusicDlcManager.h"
 
 namespace tovrik {
 
 namespace {
-SongAudioReader::PackAudio& PackAudioSource() {
+SongAudioReader::PackAudio& PackAudioOverride() {
     static SongAudioReader::PackAudio audio;
     return audio;
+}
+
+// The pack store's clips unless a test replaced them.
+const SongAudioReader::PackAudio& PackAudioSource() {
+    static const SongAudioReader::PackAudio store{&MusicDlcManager::GetMelody, &MusicDlcManager::GetBacking,
+                                                  &MusicDlcManager::GetPreview};
+    const SongAudioReader::PackAudio& replaced = PackAudioOverride();
+    return replaced.GetMelody || replaced.GetBacking || replaced.GetPreview ? replaced : store;
 }
 
 void Fail(const SongInfoPtr& song, const std::string& error, const SongAudioReader::OnAudioLoadFailed& onFailed) {
@@ -20,7 +29,7 @@ void Fail(const SongInfoPtr& song, const std::string& error, const SongAudioRead
 }
 }  // namespace
 
-void SongAudioReader::SetPackAudio(PackAudio audio) { PackAudioSource() = std::move(audio); }
+void SongAudioReader::SetPackAudio(PackAudio audio) { PackAudioOverride() = std::move(audio); }
 
 engine::AudioClipPtr SongAudioReader::ReadFolderClip(const std::string& relativePath, const std::string& clipName,
                                                      std::string& error) {

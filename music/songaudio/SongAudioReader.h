@@ -29,7 +29,7 @@ public:
         std::function<void(engine::AudioClipPtr melody, engine::AudioClipPtr backing, SongInfoPtr song)>;
     using OnAudioLoadFailed = std::function<void(const std::string& error, SongInfoPtr song)>;
 
-    // Where a pack song's clips come from (the pack store).
+    // Where a pack song's clips come from: the pack store (MusicDlcManager) by default.
     struct PackAudio {
         std::function<engine::AudioClipPtr(const std::string& songPath)> GetMelody;
         std::function<engine::AudioClipPtr(const std::string& songPath)> GetBacking;

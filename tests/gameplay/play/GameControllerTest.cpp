@@ -47,7 +47,7 @@ TEST(GameControllerPlay, PerfectPlayWinsWithTheWholeScoreAndStoresIt) {
     PlayFixture f(kSong);
     ASSERT_NE(f.controller, nullptr);
     Judged judged(f);
-    SpanScript script{f.song().notes, PlayContext::options, nullptr, {}};
+    SpanScript script{f.song().notes, f.options, nullptr, {}};
     f.script = script;
     ASSERT_TRUE(f.RunToEnd());
     const size_t n = f.song().notes.size();
@@ -57,13 +57,21 @@ TEST(GameControllerPlay, PerfectPlayWinsWithTheWholeScoreAndStoresIt) {
     EXPECT_EQ(judged.c.fails, 0);
     EXPECT_EQ(judged.c.completes, static_cast<int>(n));
     EXPECT_EQ(judged.c.releases, 0);
-    const PlayResult& r = f.ends[0].result;
+    const SongScore& r = f.ends[0].result;
     EXPECT_FLOAT_EQ(r.MaxScore, 10.0f * HeldSeconds(f.song()) + 10.0f * static_cast<float>(n));
     EXPECT_NEAR(r.Score, r.MaxScore, 0.01f);
     EXPECT_EQ(r.NotesHit, static_cast<int>(n));
     EXPECT_EQ(r.MaxNotesHit, static_cast<int>(n));
-    ASSERT_TRUE(PlayContext::storedResult.has_value());
-    EXPECT_EQ(PlayContext::storedResult->NotesHit, static_cast<int>(n));
+    // The score file holds it, and the first win of a main song counts towards the level.
+    const std::optional<SongScore> stored = f.StoredScore();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Version, SongScore::CurrentVersion);
+    EXPECT_EQ(stored->Score, r.Score);
+    EXPECT_EQ(stored->MaxScore, r.MaxScore);
+    EXPECT_EQ(stored->NotesHit, static_cast<int>(n));
+    EXPECT_EQ(stored->MaxNotesHit, static_cast<int>(n));
+    ASSERT_TRUE(UserProfile::Load(PlayFixture::PlayerName));
+    EXPECT_EQ(UserProfile::Active()->SongSublevelProgress, 1);
     EXPECT_TRUE(f.host.Logged(engine::LogLevel::Info, "Song ended: Winner"));
     // The song ends on the audio clock's length, and only once.
     f.host.Step(30);
@@ -74,7 +82,7 @@ TEST(GameControllerPlay, OneMissedNoteFailsOnceAndCostsItsPoints) {
     PlayFixture f(kSong);
     Judged judged(f);
     const size_t skipped = 4;
-    SpanScript script{f.song().notes, PlayContext::options,
+    SpanScript script{f.song().notes, f.options,
                       [&](size_t i, float& from, float& to) {
                           if (i == skipped) to = from;
                       },
@@ -86,7 +94,7 @@ TEST(GameControllerPlay, OneMissedNoteFailsOnceAndCostsItsPoints) {
     EXPECT_EQ(f.ends[0].type, EndgameScreenType::Winner);
     EXPECT_EQ(judged.c.fails, 1);
     EXPECT_EQ(judged.c.hits, static_cast<int>(n) - 1);
-    const PlayResult& r = f.ends[0].result;
+    const SongScore& r = f.ends[0].result;
     EXPECT_NEAR(r.Score, r.MaxScore - 10.0f - 10.0f * f.song().notes[skipped].length, 0.01f);
 }
 
@@ -95,8 +103,8 @@ TEST(GameControllerPlay, TailReleasedAtHalfKeepsWhatPassed) {
     Judged judged(f);
     const size_t k = 2;
     const SongNote note = f.song().notes[k];
-    const float cut = test::CrossingTime(note, PlayContext::options) + note.length / 2;
-    SpanScript script{f.song().notes, PlayContext::options,
+    const float cut = test::CrossingTime(note, f.options) + note.length / 2;
+    SpanScript script{f.song().notes, f.options,
                       [&](size_t i, float&, float& to) {
                           if (i == k) to = cut;
                       },
@@ -107,8 +115,8 @@ TEST(GameControllerPlay, TailReleasedAtHalfKeepsWhatPassed) {
     EXPECT_EQ(judged.c.completes, static_cast<int>(f.song().notes.size()) - 1);
     // The tail counts from its monster's centre at the zone's left edge until the note stops.
     const float zoneLead = DudadNotePlayer::HitWindowMargin / f.controller->NoteSpeed();
-    const float heldExpected = std::min(note.length, cut - (test::CrossingTime(note, PlayContext::options) - zoneLead));
-    const PlayResult& r = f.ends[0].result;
+    const float heldExpected = std::min(note.length, cut - (test::CrossingTime(note, f.options) - zoneLead));
+    const SongScore& r = f.ends[0].result;
     const float lost = 10.0f * (note.length - heldExpected);
     EXPECT_NEAR(r.Score, r.MaxScore - lost, 10.0f * 2.0f / 60.0f + 0.01f);
 }
@@ -123,8 +131,8 @@ TEST(GameControllerPlay, ShortBreathInATailKeepsItLongOneReleasesIt) {
         PlayFixture f(kSong);
         Judged judged(f);
         const SongNote note = f.song().notes[3];
-        const float mid = test::CrossingTime(note, PlayContext::options) + note.length / 3;
-        SpanScript script{f.song().notes, PlayContext::options, nullptr, {{mid, mid + c.gap}}};
+        const float mid = test::CrossingTime(note, f.options) + note.length / 3;
+        SpanScript script{f.song().notes, f.options, nullptr, {{mid, mid + c.gap}}};
         f.script = script;
         ASSERT_TRUE(f.RunToEnd());
         EXPECT_EQ(judged.c.releases, c.releases);
@@ -142,7 +150,7 @@ TEST(GameControllerPlay, TwelveFailsLoseAtTheFrameOfTheTwelfth) {
     EXPECT_EQ(f.ends[0].type, EndgameScreenType::Loser);
     ASSERT_EQ(judged.failFrames.size(), 12u);
     EXPECT_EQ(f.ends[0].frame, judged.failFrames[11]);
-    EXPECT_FALSE(PlayContext::storedResult.has_value());
+    EXPECT_FALSE(f.StoredScore().has_value());
     // A loss stores nothing and ends once.
     f.host.Step(60);
     EXPECT_EQ(f.ends.size(), 1u);
@@ -162,7 +170,7 @@ TEST(GameControllerPlay, SeekSwitchesToTrainingAndStoresNothing) {
     ASSERT_TRUE(f.RunToEnd());
     ASSERT_EQ(f.ends.size(), 1u);
     EXPECT_EQ(f.ends[0].type, EndgameScreenType::Training);
-    EXPECT_FALSE(PlayContext::storedResult.has_value());
+    EXPECT_FALSE(f.StoredScore().has_value());
 }
 
 TEST(GameControllerPlay, RetryResetsTheFieldTheCountersAndTraining) {
@@ -197,7 +205,7 @@ TEST(GameControllerPlay, PerfectPlayAtThirtyFramesWithJitter) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> scale(0.6f, 1.4f);
     f.jitter = [&] { return scale(rng); };
-    SpanScript script{f.song().notes, PlayContext::options, nullptr, {}};
+    SpanScript script{f.song().notes, f.options, nullptr, {}};
     f.script = script;
     ASSERT_TRUE(f.RunToEnd());
     ASSERT_EQ(f.ends.size(), 1u);

@@ -46,19 +46,19 @@ TEST(MicrophonePlay, RecorderPerformanceWinsThroughTheMicrophone) {
     const std::string command = "python3 '" + script + "' '" + wav.string() + "' '" + notesFile.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    PlayContext::Reset();
     test::PlayFixture f(std::filesystem::path(kSongPath).filename().string(), options, 1.0 / 60.0, wav.string(),
                         false);
     ASSERT_NE(f.controller, nullptr);
     ASSERT_TRUE(f.RunToEnd(60 * 90));
     ASSERT_EQ(f.ends.size(), 1u);
-    const PlayResult& r = f.ends[0].result;
+    const SongScore& r = f.ends[0].result;
     std::printf("microphone play: score %.1f of %.1f, notes hit %d of %d\n", static_cast<double>(r.Score),
                 static_cast<double>(r.MaxScore), r.NotesHit, r.MaxNotesHit);
     EXPECT_EQ(f.ends[0].type, EndgameScreenType::Winner);
     EXPECT_GE(r.Score, 0.9f * r.MaxScore) << "hit " << r.NotesHit << " of " << r.MaxNotesHit;
-    ASSERT_TRUE(PlayContext::storedResult.has_value());
-    EXPECT_EQ(PlayContext::storedResult->Score, r.Score);
+    const std::optional<SongScore> stored = f.StoredScore();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Score, r.Score);
 }
 
 }  // namespace

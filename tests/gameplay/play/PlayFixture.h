@@ -1,5 +1,6 @@
 #pragma once
-// Runs the "Game" scene headless on a built-in song with a scripted stream of played notes.
+// Runs the "Game" scene headless on a built-in song with a scripted stream of played notes,
+// for a saved player profile ("Player") whose options are the given ones.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +15,10 @@
 #include "engine/core/Time.h"
 #include "gameplay/play/GameController.h"
 #include "gameplay/play/GameScene.h"
-#include "gameplay/play/PlayContext.h"
+#include "engine/platform/FileAccess.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/SongScore.h"
+#include "music/profiles/UserProfile.h"
 #include "music/songs/SongInfo.h"
 #include "tests/support/TestHost.h"
 
@@ -25,7 +29,7 @@ using NoteScript = std::function<int(float songTime)>;
 
 struct PlayedEnd {
     EndgameScreenType type;
-    PlayResult result;
+    SongScore result;
     int frame;
 };
 
@@ -60,10 +64,19 @@ class PlayFixture {
 public:
     explicit PlayFixture(const std::string& folder, PlayOptions options = {}, double dt = 1.0 / 60.0,
                          std::optional<std::string> micFile = std::nullopt, bool scripted = true)
-        : host(MakeConfig(dt, micFile)) {
-        PlayContext::Reset();
-        PlayContext::options = options;
-        PlayContext::selected = SongInfo::LoadSingleMain(folder);
+        : options(options), host(MakeConfig(dt, micFile)) {
+        Start([&] { return SongInfo::LoadSingleMain(folder); }, scripted);
+    }
+    // The song is made once the storage folder and the profile exist (a player's song
+    // folder, objects that outlive the scene load).
+    explicit PlayFixture(const std::function<SongInfoPtr(TestHost&)>& makeSong, PlayOptions options = {})
+        : options(options), host(MakeConfig(1.0 / 60.0, std::nullopt)) {
+        Start([&] { return makeSong(host); }, true);
+    }
+    void Start(const std::function<SongInfoPtr()>& makeSong, bool scripted) {
+        Overlord::ResetForTests();
+        MakeProfile(options);
+        Overlord::SongInfo = makeSong();
         GameScene::Register();
         engine::SceneManager::LoadScene(GameScene::SceneName);
         host.Step(1);
@@ -73,7 +86,7 @@ public:
             return;
         }
         if (scripted) controller->microphone.Reset();
-        controller->OnSongEnd.Add([this](EndgameScreenType type, const PlayResult& r) {
+        controller->OnSongEnd.Add([this](EndgameScreenType type, const SongScore& r) {
             ends.push_back({type, r, engine::Time::frameCount()});
         });
         // The conductor reads the song when the scene starts.
@@ -86,7 +99,22 @@ public:
     ~PlayFixture() {
         engine::Engine::Get().RemoveHook(hook);
         engine::Time::setTimeScale(1);
-        PlayContext::Reset();
+        UserProfile::UnLoad();
+        Overlord::ResetForTests();
+    }
+
+    static constexpr const char* PlayerName = "Player";
+
+    // The song's entry in one of the player's score files as it lies on disk.
+    std::optional<SongScore> StoredScore(const char* fileName = SongScoreFile::MainFileName) const {
+        const std::string path = std::string(UserProfile::UsersFolder) + "/" + PlayerName + "/Scores/" + fileName;
+        if (!engine::FileAccess::Exists(path)) return std::nullopt;
+        auto text = engine::FileAccess::ReadAllText(path);
+        if (!text) return std::nullopt;
+        const SongScoreTable table = SongScoreFile::Parse(SongScoreFile::Unscramble(*text));
+        auto it = table.find(Overlord::SongInfo->name);
+        if (it == table.end()) return std::nullopt;
+        return it->second;
     }
 
     // Steps until the song has ended (or the frames run out).
@@ -95,6 +123,7 @@ public:
     }
     const Song& song() const { return controller->song(); }
 
+    PlayOptions options;
     TestHost host;
     GameController* controller = nullptr;
     NoteScript script;
@@ -102,6 +131,22 @@ public:
     std::vector<PlayedEnd> ends;
 
 private:
+    static void MakeProfile(const PlayOptions& o) {
+        UserProfile::LoadDefault();
+        UserProfile& p = *UserProfile::Active();
+        p.Name = PlayerName;
+        p.NoteSpeed = o.NoteSpeed;
+        p.NoteDelay = o.NoteDelay;
+        p.MusicSpeed = o.MusicSpeed;
+        p.PlayingOctave = o.PlayingOctave;
+        p.SetRecorderType(o.recorderType);
+        p.SetGameInputType(o.buttonsMode ? GameInputType::Buttons : GameInputType::Recorder);
+        p.DudadNameDisplay = o.DudadNameDisplay;
+        p.SelectedMicrophone = o.SelectedMicrophone;
+        p.UseMelody = o.UseMelody;
+        if (!UserProfile::Save()) ADD_FAILURE() << "the test profile was not saved";
+        p.LoadScores();
+    }
     static TestHost::Config MakeConfig(double dt, std::optional<std::string> micFile) {
         TestHost::Config c;
         c.dt = dt;

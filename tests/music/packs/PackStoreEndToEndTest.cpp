@@ -13,6 +13,7 @@
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/Storage.h"
 #include "music/packs/DlcIds.h"
+#include "music/profiles/VisitedPacksData.h"
 #include "music/songs/PackInfo.h"
 #include "music/songs/SongInfo.h"
 #include "tests/music/packs/PackStoreFixture.h"
@@ -228,11 +229,11 @@ TEST_F(PackStoreTest, DeletingEverythingWhileTheListIsInFlightFreesItsPlace) {
     EXPECT_EQ(downloader()->numActiveDownloads(), 1);
     EXPECT_EQ(MusicDlcManager::DlcListDownloadProgress().State, DownloadState::Downloading);
 
-    bool visitedCleared = false;
-    MusicDlcManager::ClearVisitedPacks = [&] { visitedCleared = true; };
+    VisitedPacksData::VisitPack("p1");
+    ASSERT_TRUE(engine::FileAccess::Exists(VisitedPacksData::FilePath));
     MusicDlcManager::DeleteDlcFolder(true);
-    MusicDlcManager::ClearVisitedPacks = nullptr;
-    EXPECT_TRUE(visitedCleared);
+    EXPECT_FALSE(engine::FileAccess::Exists(VisitedPacksData::FilePath));
+    EXPECT_FALSE(VisitedPacksData::HasVisitedPack("p1"));
     EXPECT_EQ(downloader()->numActiveDownloads(), 0);
     EXPECT_TRUE(MusicDlcManager::GetDownloadList().empty());
     EXPECT_FALSE(engine::FileAccess::DirectoryExists("Music/DLC"));

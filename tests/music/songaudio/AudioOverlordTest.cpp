@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "music/profiles/UserProfile.h"
 #include "music/songaudio/AudioChannelInstances.h"
 #include "tests/music/songaudio/SongAudioTestSupport.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 class AudioOverlordTest : public ::testing::Test {
 protected:
-    void TearDown() override { AudioOverlord::ActiveProfileSwitches = nullptr; }
+    void TearDown() override { UserProfile::UnLoad(); }
 
     AudioOverlord* MakeOverlord() { return engine::GameObject::Create("Audio")->AddComponent<AudioOverlord>(); }
 
@@ -27,17 +28,27 @@ TEST_F(AudioOverlordTest, EqualValueRaisesNothing) {
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
-TEST_F(AudioOverlordTest, MuteStatesFollowTheProfileAndAllPlayWithoutOne) {
-    AudioOverlord::ActiveProfileSwitches = [] {
-        return std::optional<AudioChannelSwitches>(AudioChannelSwitches{false, true, false, true});
-    };
+TEST_F(AudioOverlordTest, MuteStatesFollowTheActiveProfileAndAllPlayWithoutOne) {
+    UserProfile::LoadDefault();
+    auto profile = UserProfile::Active();
+    profile->UseMelody = false;
+    profile->UseBacking = true;
+    profile->UseAmbient = false;
+    profile->UseSfx = true;
     MakeOverlord();
     EXPECT_TRUE(AudioOverlord::MuteMelody());
     EXPECT_FALSE(AudioOverlord::MuteBacking());
     EXPECT_TRUE(AudioOverlord::MuteAmbient());
     EXPECT_FALSE(AudioOverlord::MuteSfx());
 
-    AudioOverlord::ActiveProfileSwitches = [] { return std::optional<AudioChannelSwitches>(); };
+    // The options dialog changes the profile; the next call follows it.
+    profile->UseMelody = true;
+    profile->UseSfx = false;
+    AudioOverlord::SetMuteStatesFromProfile();
+    EXPECT_FALSE(AudioOverlord::MuteMelody());
+    EXPECT_TRUE(AudioOverlord::MuteSfx());
+
+    UserProfile::UnLoad();
     AudioOverlord::SetMuteStatesFromProfile();
     EXPECT_FALSE(AudioOverlord::MuteMelody() || AudioOverlord::MuteBacking() || AudioOverlord::MuteAmbient() ||
                  AudioOverlord::MuteSfx());

@@ -1,0 +1,74 @@
+#pragma once
+// The main menu ("Main Menu"): after the opening a slow entrance, otherwise a short one;
+// its buttons lead to the story or the song selection, the finger tutorial, the options,
+// the credits, the family page, the ending, the profile chooser, the login and quitting.
+#include <functional>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/input/KeyCode.h"
+#include "engine/routines/Routine.h"
+#include "framework/input/IInputMapper.h"
+#include "framework/input/KeyState.h"
+#include "framework/widgets/KeyboardItemListSelector.h"
+
+namespace engine {
+class GameObject;
+class GraphicRaycaster;
+class Image;
+class Transform;
+}  // namespace engine
+
+namespace tovrik {
+
+class MainMenuSceneController : public engine::Component, public IInputMapper {
+public:
+    static constexpr float kIntroDelay = 4.1f;
+
+    // The options dialog and the login dialog belong to other parts of the game; they hook in
+    // here. Unset, their buttons log and do nothing.
+    static inline std::function<void()> OpenOptionsMenu;
+    static inline std::function<void(std::function<void()> afterLogout)> OpenLoginDialog;
+
+    engine::Ref<engine::GameObject> ProfileArea;
+    engine::Ref<engine::GameObject> ChooseProfileButton;
+    engine::Ref<engine::Image> EndingButtonImage;
+    engine::Ref<engine::Transform> MenuButtonsParent;
+    engine::Ref<engine::Image> LogoImage;
+    engine::Ref<engine::Image> FaderImage;
+    engine::Ref<engine::Image> BlurredBackgroundImage;
+    engine::Ref<engine::GraphicRaycaster> raycaster;
+
+    void OnStartButtonClick();
+    void OnTutorialButtonClick();
+    void OnOptionsButtonClick();
+    void OnCreditsButtonClick();
+    void OnWwwButtonClick();
+    void OnEndingButtonClick();
+    void OnProfileButtonClick();
+    void OnLoginButtonClick();
+    void OnExitButtonClick();
+
+    void Register(IInputContext& context) override;
+    void UpdateLogo();
+
+    bool hasEnabledObjects() const { return hasEnabledObjects_; }
+    const KeyboardItemListSelector& selector() const { return keyboardSelector_; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+    static void RegisterScene();
+
+private:
+    engine::Routine EnableObjectsAfterDelay(float delay);
+    bool HandleArrows(engine::KeyCode key, KeyState state);
+    bool HandleEnter(engine::KeyCode key, KeyState state);
+
+    bool hasEnabledObjects_ = false;
+    engine::RoutineHandle enableObjectsAfterDelayRoutine_;
+    KeyboardItemListSelector keyboardSelector_{true};
+    int languageListener_ = 0;
+};
+
+}  // namespace tovrik

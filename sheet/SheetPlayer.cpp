@@ -1,0 +1,228 @@
+#include "sheet/SheetPlayer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/Shortcuts.h"
+#include "framework/events/Events.h"
+#include "sheet/SheetInstantiator.h"
+#include "sheet/SheetTemplates.h"
+
+namespace tovrik {
+
+namespace {
+bool EqualsIgnoreCase(const std::string& a, const char* b) {
+    const std::string bs(b);
+    return a.size() == bs.size() && std::equal(a.begin(), a.end(), bs.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool EndsTie(const MusicXml::Note* note) {
+    if (!note || !note->Ties) return false;
+    for (const auto& tie : *note->Ties)
+        if (tie.Type && EqualsIgnoreCase(*tie.Type, "stop")) return true;
+    return false;
+}
+}  // namespace
+
+float SheetPlayer::GetLengthValueFromNoteType(const std::string& type) {
+    if (type == "maxima") return 32;
+    if (type == "longa" || type == "long") return 16;
+    if (type == "breve") return 8;
+    if (type == "whole") return 4;
+    if (type == "half") return 2;
+    if (type == "quarter") return 1;
+    if (type == "eighth") return 0.5f;
+    if (type == "16th") return 0.25f;
+    if (type == "32nd" || type == "32th") return 0.125f;
+    if (type == "64th") return 0.0625f;
+    throw std::runtime_error("GetLengthValueFromNoteType called with unknown type \"" + type + "\"");
+}
+
+void SheetPlayer::Play(std::shared_ptr<MusicXml::ScorePartWise> score,
+                       std::vector<std::vector<engine::Ref<LastingEventObject>>> objs, engine::Transform* parent,
+                       FiguresGeneralConfig* config, engine::Vector2 stickScale, int nMeasuresPerStaff,
+                       float staffHeight, float staffSpacing) {
+    isPlaying = true;
+    if (walking_) return;  // resume
+    SheetTemplates::EnsureRegistered();
+    if (!playingStick_) {
+        auto* go = engine::Templates::Instantiate(PlayingStickTemplate, parent);
+        if (go) {
+            if (config && config->NoteSkinner)
+                config->NoteSkinner->LoadPlayingStick(go->GetComponent<engine::SpriteRenderer>());
+            go->transform()->setLocalScale({stickScale.x, stickScale.y, 1});
+            playingStick_ = go->transform();
+        }
+    }
+    if (routine) StopCoroutine(routine);
+    score_ = std::move(score);
+    objs_ = std::move(objs);
+    nMeasuresPerStaff_ = nMeasuresPerStaff > 0 ? nMeasuresPerStaff : 1;
+    staffHeight_ = staffHeight;
+    staffSpacing_ = staffSpacing;
+    walking_ = true;
+    routine = StartCoroutine(playScoreRoutine());
+}
+
+void SheetPlayer::Stop() {
+    isPlaying = false;
+    walking_ = false;
+    if (routine) StopCoroutine(routine);
+    routine = {};
+    if (playingStick_) playingStick_->gameObject()->SetActive(false);
+}
+
+engine::Routine SheetPlayer::playScoreRoutine() {
+    if (playingStick_) {
+        playingStick_->gameObject()->SetActive(true);
+        const float z = playingStick_->localPosition().z;
+        playingStick_->setLocalPosition({20000, 20000, z});
+    }
+    time = 0;
+    walked_.clear();
+    int nDivisions = 0;
+    std::optional<MusicXml::Time> ts;
+    std::optional<MusicXml::Metronome> tempo;
+    float bpm = 0;
+    float eventTime = 0;
+    int indexOfRepeatStart = 0;
+    int indexOfNextEndingStart = -1;
+    int nOfMeasuresToCollapse = 0;
+    int graphicMeasureIndex = -1;
+    std::vector<int> nNOfGraphicMeasures;
+
+    static const std::vector<MusicXml::MeasurePartWise> kNone;
+    const auto& measures = score_ && !score_->Parts.empty() ? score_->Parts.front().Measures : kNone;
+
+    auto waitFor = [&](float target) -> bool { return time >= target; };
+    auto advance = [&] {
+        if (isPlaying) time += PlayingSpeed * engine::Time::unscaledDeltaTime() * bpm / 60.0f;
+    };
+
+    int measureIndex = 0;
+    while (true) {
+        const int count = static_cast<int>(std::min(objs_.size(), measures.size()));
+        if (measureIndex >= count) {
+            while (!waitFor(eventTime)) {
+                advance();
+                co_await engine::NextFrame{};
+            }
+            break;
+        }
+        if (nOfMeasuresToCollapse == 0 && indexOfNextEndingStart == -1) ++graphicMeasureIndex;
+        const auto& measure = measures[static_cast<size_t>(measureIndex)];
+        if (measureIndex == static_cast<int>(nNOfGraphicMeasures.size())) nNOfGraphicMeasures.push_back(graphicMeasureIndex);
+        const int slot = measureIndex < static_cast<int>(nNOfGraphicMeasures.size())
+                             ? nNOfGraphicMeasures[static_cast<size_t>(measureIndex)]
+                             : graphicMeasureIndex;
+        const float y = -static_cast<float>(slot / nMeasuresPerStaff_) * (staffHeight_ + staffSpacing_) - staffHeight_ / 2;
+
+        if (indexOfNextEndingStart != -1 && measure.Barlines) {
+            bool firstEnding = false;
+            for (const auto& b : *measure.Barlines)
+                if (b.Ending && b.Ending->Type && *b.Ending->Type == "start" && b.Ending->Number == 1) firstEnding = true;
+            if (firstEnding) {
+                measureIndex = indexOfNextEndingStart;
+                indexOfNextEndingStart = -1;
+                continue;
+            }
+        }
+        walked_.push_back(measureIndex);
+
+        if (measure.Attributes) {
+            if (measure.Attributes->Divisions != 0) nDivisions = measure.Attributes->Divisions;
+            if (measure.Attributes->Time) ts = measure.Attributes->Time;
+        }
+        if (measure.Direction && measure.Direction->DirectionType && measure.Direction->DirectionType->Metronome) {
+            const auto& mark = *measure.Direction->DirectionType->Metronome;
+            if (!tempo || tempo->BeatUnit != mark.BeatUnit || tempo->PerMinute != mark.PerMinute) {
+                tempo = mark;
+                try {
+                    bpm = GetLengthValueFromNoteType(mark.BeatUnit.value_or("")) * mark.PerMinute;
+                } catch (const std::exception& e) {
+                    // The walk stops here; the marker stays and the player still counts as running.
+                    engine::Log::Error(e.what());
+                    routine = {};
+                    co_return;
+                }
+            }
+        }
+
+        bool playFigures = true;
+        if (measure.Attributes && measure.Attributes->Style) nOfMeasuresToCollapse = measure.Attributes->Style->MultipleRest;
+        if (nOfMeasuresToCollapse > 0) {
+            const auto& figures = objs_[static_cast<size_t>(measureIndex)];
+            --nOfMeasuresToCollapse;
+            if (figures.empty()) {
+                const int beats = ts && ts->BeatType > 0 ? ts->Beats : 4;
+                const int beatType = ts && ts->BeatType > 0 ? ts->BeatType : 4;
+                eventTime += 4.0f * static_cast<float>(beats) / static_cast<float>(beatType);
+                while (!waitFor(eventTime)) {
+                    advance();
+                    co_await engine::NextFrame{};
+                }
+                playFigures = false;
+            }
+        }
+
+        if (playFigures) {
+            const auto figures = objs_[static_cast<size_t>(measureIndex)];
+            for (const auto& ref : figures) {
+                LastingEventObject* figure = ref.get();
+                if (!figure) continue;
+                const MusicXml::Note* xml = figure->XmlEvent.get();
+                if (!EndsTie(xml)) {
+                    if (engine::Transform* body = figure->GetBody()) {
+                        engine::DOTween::Complete(body);
+                        const engine::Vector3 s = body->localScale();
+                        engine::DOScale(body, s * 1.5f, 0.3f).SetLoops(2, engine::LoopType::Yoyo);
+                    }
+                }
+                if (playingStick_) {
+                    const engine::Vector3 p{figure->transform()->localPosition().x, y, playingStick_->localPosition().z};
+                    playingStick_->setLocalPosition(p);
+                    Events::Raise(OnSheetPlayingPositionChangedEvent{p});
+                }
+                const int duration = xml ? xml->Duration : 0;
+                if (nDivisions > 0) eventTime += static_cast<float>(duration) / static_cast<float>(nDivisions);
+                while (!waitFor(eventTime)) {
+                    advance();
+                    co_await engine::NextFrame{};
+                }
+            }
+        }
+
+        if (measure.Barlines) {
+            for (const auto& b : *measure.Barlines) {
+                if (!b.Repeat || !b.Repeat->Direction) continue;
+                if (*b.Repeat->Direction == "forward") {
+                    indexOfRepeatStart = measureIndex;
+                } else if (*b.Repeat->Direction == "backward") {
+                    if (indexOfNextEndingStart == -1) {
+                        indexOfNextEndingStart = measureIndex + 1;
+                        measureIndex = indexOfRepeatStart - 1;
+                    } else {
+                        indexOfNextEndingStart = -1;
+                    }
+                }
+            }
+        }
+        ++measureIndex;
+    }
+
+    if (playingStick_) playingStick_->gameObject()->SetActive(false);
+    routine = {};
+    walking_ = false;
+    Events::Raise(OnSheetEndPlayingEvent{});
+}
+
+}  // namespace tovrik

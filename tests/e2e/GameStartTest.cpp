@@ -1,0 +1,74 @@
+// The real game registry, started headless as the executable starts it.
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/FileAccess.h"
+#include "engine/platform/SplashScreen.h"
+#include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/input/InputContextManager.h"
+#include "framework/localization/Language.h"
+#include "framework/scenes/SceneLoader.h"
+#include "framework/startup/Version.h"
+#include "menus/mainmenu/MainMenuSceneController.h"
+#include "menus/mainmenu/ProfileAreaAnimator.h"
+#include "menus/startup/AppStartup.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/UserProfile.h"
+#include "tests/support/TestHost.h"
+
+namespace tovrik {
+namespace {
+
+std::string ActiveScene() {
+    engine::Scene* s = engine::SceneManager::GetActiveScene();
+    return s ? s->name() : std::string();
+}
+
+TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
+    test::TestHost host;
+    engine::Screen::SetSize(1280, 720);
+    engine::SplashScreen::SetFinishedOverride(true);
+    Overlord::ResetForTests();
+    Language::ResetForTests();
+    InputContextManager::Reset();
+    Dialog::ResetStacks();
+    SceneLoader::ResetStatics();
+    AppStartup::StartOnlineChecks = false;
+
+    UserProfile::LoadDefault();
+    UserProfile::Active()->Name = "Ada";
+    UserProfile::Active()->Language = LanguageZone::nl_nl;
+    ASSERT_TRUE(UserProfile::Save());
+    UserProfile::UnLoad();
+    ASSERT_TRUE(engine::FileAccess::CreateDirectory("Internal"));
+    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/last_user.txt", "Ada", false));
+    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
+
+    Game::Start();
+    // The logos play out on their own, then the opening's slow entrance of the menu.
+    ASSERT_TRUE(host.StepUntil([] { return ActiveScene() == "Main Menu" && !SceneLoader::IsTransitioning(); }, 900))
+        << "stuck in " << ActiveScene();
+    auto* menu = engine::GameObject::Find("Main Menu Canvas")->GetComponent<MainMenuSceneController>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(host.StepUntil([&] { return menu->hasEnabledObjects(); }, 600));
+
+    EXPECT_EQ(Language::CurrentZone(), LanguageZone::nl_nl);
+    auto* area = engine::GameObject::Find("Main Menu Canvas/Profile Area")->GetComponent<ProfileAreaAnimator>();
+    EXPECT_NE(area->profileNameText->text().find("Ada"), std::string::npos);
+    ASSERT_NE(SceneLoader::instance(), nullptr);
+    ASSERT_NE(SceneLoader::instance()->transform()->parent(), nullptr);
+    EXPECT_EQ(SceneLoader::instance()->transform()->parent()->gameObject()->name(), "[Application]")
+        << "the transitioner lives as long as the application object";
+    EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
+
+    engine::SplashScreen::SetFinishedOverride(std::nullopt);
+    UserProfile::UnLoad();
+}
+
+}  // namespace
+}  // namespace tovrik

@@ -1,0 +1,176 @@
+// Where the play scene takes its song, options, audio and picture from, and where a result goes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "framework/audio/MicrophoneManager.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/dialogs/DialogTemplates.h"
+#include "music/notes/Flute.h"
+#include "music/packs/MusicDlcManager.h"
+#include "music/songaudio/AudioOverlord.h"
+#include "tests/gameplay/play/PlayFixture.h"
+
+namespace tovrik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PlayFixture;
+using test::TestHost;
+
+const fs::path kBuiltIn = fs::path(TOVRIK_SOURCE_DIR) / "resources/Songs/Main/first-note";
+
+// A player's song folder holding copies of the built-in song's files.
+SongInfoPtr FolderSong(TestHost& host, std::initializer_list<const char*> files) {
+    auto song = std::make_shared<SongInfo>();
+    song->path = "Music/Custom/first";
+    song->name = "First";
+    song->Origin = SongOrigin::Folder;
+    song->Group = SongGroup::Custom;
+    const fs::path dir = host.storage() / song->path;
+    fs::create_directories(dir);
+    for (const char* f : files) fs::copy_file(kBuiltIn / f, dir / f);
+    return song;
+}
+
+const engine::Texture* ShownIllustration(const GameController* c) {
+    const engine::SpriteRenderer* r = c->songTitleIllustration.get();
+    return r && r->sprite() ? r->sprite()->texture().get() : nullptr;
+}
+
+TEST(PlaySceneSources, FolderSongPlaysFromItsFilesAndItsWinGoesToTheCustomScores) {
+    PlayFixture f([](TestHost& h) { return FolderSong(h, {"score.xml", "melody.ogg", "backing.ogg"}); });
+    ASSERT_NE(f.controller, nullptr);
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 30));
+    EXPECT_GT(f.controller->AudioLength(), 0.0f);
+    // No "illustration.png": the default picture.
+    EXPECT_EQ(ShownIllustration(f.controller), MusicDlcManager::GetDefaultIllustration().get());
+
+    GameController::FinishSong();
+    ASSERT_EQ(f.ends.size(), 1u);
+    EXPECT_EQ(f.ends[0].type, EndgameScreenType::Winner);
+    EXPECT_FALSE(f.StoredScore().has_value());
+    const std::optional<SongScore> stored = f.StoredScore(SongScoreFile::CustomFileName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->MaxNotesHit, f.ends[0].result.MaxNotesHit);
+}
+
+TEST(PlaySceneSources, SongWhoseAudioCannotBeLoadedSaysSoAndNeverStarts) {
+    PlayFixture f([](TestHost& h) { return FolderSong(h, {"score.xml", "melody.ogg"}); });
+    ASSERT_NE(f.controller, nullptr);
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->HasAudioFailed(); }, 30));
+    EXPECT_TRUE(f.host.Logged(engine::LogLevel::Error, "The song Music/Custom/first cannot be played"));
+    f.host.Step(60);
+    EXPECT_FALSE(f.controller->IsPlaying());
+    EXPECT_FALSE(f.controller->HasAudio());
+    GameController::FinishSong();  // nothing to finish: no win is stored
+    EXPECT_TRUE(f.ends.empty());
+    EXPECT_FALSE(f.StoredScore(SongScoreFile::CustomFileName).has_value());
+}
+
+TEST(PlaySceneSources, BuiltInSongShowsItsOwnIllustration) {
+    PlayFixture f("first-note");
+    ASSERT_NE(f.controller, nullptr);
+    const engine::Texture* shown = ShownIllustration(f.controller);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, MusicDlcManager::GetDefaultIllustration().get());
+    EXPECT_EQ(shown->width(), 256);
+}
+
+TEST(PlaySceneSources, RecorderTypeChangeOfTheProfileMovesTheMonstersWhileTheSceneLives) {
+    int index = -1;
+    for (int i = 0; i < 24 && index < 0; ++i)
+        if (Flute::FluteIndexToLaneGerman(i) != Flute::FluteIndexToLaneBaroque(i)) index = i;
+    ASSERT_GE(index, 0);
+    auto profile = std::shared_ptr<UserProfile>();
+    size_t handlersBefore = 0;
+    {
+        PlayFixture f("first-note");
+        ASSERT_NE(f.controller, nullptr);
+        profile = UserProfile::Active();
+        ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 60));
+        SongNote note;
+        note.fluteIndex = index;
+        note.time = f.controller->SongTime() + 50.0f;
+        f.controller->CreateDudadNote(note, note.time);
+        SongNoteObject* m = f.controller->noteObjects().back().get();
+        const GamePositions* spots = f.controller->gamePositions.get();
+        const float germanY = spots->GetPlayingSpotPosition(Flute::FluteIndexToLaneGerman(index)).y;
+        const float baroqueY = spots->GetPlayingSpotPosition(Flute::FluteIndexToLaneBaroque(index)).y;
+        EXPECT_FLOAT_EQ(m->transform()->localPosition().y, germanY);
+        handlersBefore = profile->OnRecorderTypeChanged.Count();
+        profile->SetRecorderType(RecorderType::Baroque);
+        EXPECT_FLOAT_EQ(m->transform()->localPosition().y, baroqueY);
+    }
+    // The scene is gone: its listener left the profile with it.
+    EXPECT_EQ(profile->OnRecorderTypeChanged.Count(), handlersBefore - 1);
+    profile->SetRecorderType(RecorderType::German);
+}
+
+TEST(PlaySceneSources, SkipToEndIsOfferedOnlyForASongWithAStoredScore) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        PlayFixture f([stored](TestHost&) {
+            SongInfoPtr song = SongInfo::LoadSingleMain("first-note");
+            if (stored) UserProfile::Active()->SetScore(*song, SongScore{0, 50, 100, 5, 10});
+            return song;
+        });
+        ASSERT_NE(f.controller, nullptr);
+        ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 60));
+        const SongNote& last = f.song().notes.back();
+        const float pastNotes = last.time + last.length + 0.2f;
+        ASSERT_LT(pastNotes, f.controller->AudioLength());
+        GameController::RestartSongAtNormalizedTime(pastNotes / f.controller->AudioLength());
+        f.host.Step(1);
+        EXPECT_EQ(f.controller->SkipToEndButton->activeSelf(), stored);
+    }
+}
+
+TEST(PlaySceneSources, MelodyAndBackingFollowTheProfileSwitches) {
+    for (const bool useMelody : {false, true}) {
+        SCOPED_TRACE(useMelody);
+        PlayOptions options;
+        options.UseMelody = useMelody;
+        engine::Ref<engine::GameObject> overlord;
+        PlayFixture f(
+            [&](TestHost&) {
+                // The overlord lives across scenes and reads the profile when it is made.
+                engine::GameObject* go = engine::GameObject::Create("Audio Overlord");
+                go->AddComponent<AudioOverlord>();
+                engine::Object::DontDestroyOnLoad(go);
+                overlord = go;
+                return SongInfo::LoadSingleMain("first-note");
+            },
+            options);
+        ASSERT_NE(f.controller, nullptr);
+        ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 60));
+        EXPECT_EQ(f.controller->MelodyAudioSource->mute(), !useMelody);
+        EXPECT_FALSE(f.controller->BackingAudioSource->mute());
+        if (overlord) engine::Object::DestroyImmediate(overlord.get());
+    }
+}
+
+TEST(PlaySceneSources, WithoutAMicrophoneTheSongStartsOnceTheErrorDialogIsConfirmed) {
+    DialogTemplates::RegisterAll();
+    MicrophoneManager::ShowConfirmation = nullptr;  // no retry question: the start gives up at once
+    {
+        // No microphone file: the host has no capture device.
+        PlayFixture f("first-note", {}, 1.0 / 60.0, std::nullopt, false);
+        ASSERT_NE(f.controller, nullptr);
+        engine::GameObject* go = nullptr;
+        ASSERT_TRUE(f.host.StepUntil([&] { return (go = engine::GameObject::Find("Error Dialog")) != nullptr; }, 120));
+        auto* dialog = go->GetComponent<ErrorDialog>();
+        ASSERT_NE(dialog, nullptr);
+        f.host.Step(60);
+        EXPECT_FALSE(f.controller->IsPlaying());
+        dialog->Confirm();
+        ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 60));
+    }
+    MicrophoneManager::ShowConfirmation = nullptr;
+}
+
+}  // namespace
+}  // namespace tovrik

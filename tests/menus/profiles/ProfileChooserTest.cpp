@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/KeyCode.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "menus/profiles/UsernameObject.h"
+#include "tests/menus/startup/MenusFixture.h"
+
+namespace tovrik::menustest {
+namespace {
+
+using engine::FileAccess;
+
+class ProfileChooser : public MenusFixture {
+protected:
+    ProfileChooserSceneController* controller = nullptr;
+
+    void Open() {
+        OpenScene(SceneId::ProfileChooser);
+        engine::GameObject* canvas = engine::GameObject::Find("Profile Chooser Canvas");
+        ASSERT_NE(canvas, nullptr);
+        controller = canvas->GetComponent<ProfileChooserSceneController>();
+        ASSERT_NE(controller, nullptr);
+        host.Step();
+    }
+    std::vector<std::string> RowNames() const {
+        std::vector<std::string> names;
+        engine::Transform* rows = controller->UsernamesParent.get();
+        for (int i = 0; i < rows->childCount(); ++i)
+            names.push_back(rows->GetChild(i)->gameObject()->GetComponent<UsernameObject>()->Name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static bool ProfileExists(const std::string& name) { return FileAccess::Exists(UserProfile::ProfilePath(name)); }
+};
+
+TEST_F(ProfileChooser, NameTypedIntoTheDialogCreatesAndEntersTheProfile) {
+    Open();
+    auto* dialog = WaitForDialog<UsernameInputDialog>("Username Input Dialog");
+    ASSERT_NE(dialog, nullptr) << "no profile yet: the dialog opens at once";
+    dialog->InputField->setText("  Bea  ");
+    ASSERT_TRUE(host.Click("Username Input Dialog/Panel/Confirm Button"));
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    EXPECT_TRUE(ProfileExists("Bea"));
+    EXPECT_EQ(ReadFile(AppStartup::LastUserFilePath), "Bea");
+    ASSERT_NE(UserProfile::Active(), nullptr);
+    EXPECT_EQ(UserProfile::Active()->Name, "Bea");
+    EXPECT_TRUE(UserProfile::Active()->IsFirstTime);
+}
+
+TEST_F(ProfileChooser, RefusedNamesCreateAndEnterNothing) {
+    MakeProfile("Ada", LanguageZone::en_gb);
+    Open();
+    const std::vector<std::string> before = RowNames();
+    for (const char* typed : {"", "   \t", "Ada", " Ada ", "..", "bad\x01name"}) {
+        controller->createUser(typed);
+        EXPECT_EQ(UserProfile::Active(), nullptr) << "typed: " << typed;
+    }
+    host.Step(30);
+    EXPECT_EQ(ActiveScene(), "Profile Chooser");
+    EXPECT_EQ(RowNames(), before);
+    EXPECT_EQ(ReadFile(AppStartup::LastUserFilePath), "<missing>");
+    EXPECT_EQ(FileAccess::ListDirectories(UserProfile::UsersFolder), std::vector<std::string>{"Ada"});
+}
+
+TEST_F(ProfileChooser, SlashInATypedNameBecomesAnUnderscore) {
+    EXPECT_EQ(ProfileChooserSceneController::NameFromTyped(" a/b "), "a_b");
+    EXPECT_EQ(ProfileChooserSceneController::NameFromTyped("  "), std::nullopt);
+}
+
+TEST_F(ProfileChooser, TestProfileStartsWithEverythingUnlocked) {
+    MakeProfile("Ada", LanguageZone::en_gb);
+    Open();
+    controller->createUser(UserProfile::HackzUserName);
+    auto p = UserProfile::Active();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->SongLevelProgress, 10);
+    EXPECT_EQ(p->SongSublevelProgress, 0);
+    EXPECT_EQ(p->GetLearnedNotes().size(), 27u);
+    EXPECT_FALSE(p->IsFirstTime || p->IsFirstTimeOpenCoverFlow || p->IsFirstTimeBonusMusics);
+}
+
+TEST_F(ProfileChooser, ChoosingARowEntersThatProfileInItsLanguage) {
+    MakeProfile("Ada", LanguageZone::en_gb);
+    MakeProfile("Bo", LanguageZone::it_it);
+    Open();
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"Ada", "Bo"}));
+    EXPECT_EQ(FindDialog<UsernameInputDialog>("Username Input Dialog"), nullptr);
+    engine::Transform* rows = controller->UsernamesParent.get();
+    for (int i = 0; i < rows->childCount(); ++i) {
+        auto* row = rows->GetChild(i)->gameObject()->GetComponent<UsernameObject>();
+        if (row->Name == "Bo") row->OnUsernameButtonClick();
+    }
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    EXPECT_EQ(UserProfile::Active()->Name, "Bo");
+    EXPECT_EQ(Language::CurrentZone(), LanguageZone::it_it);
+    EXPECT_EQ(ReadFile(AppStartup::LastUserFilePath), "Bo");
+}
+
+TEST_F(ProfileChooser, DeletingTheActiveProfileAfterConfirmationRemovesItsFolder) {
+    MakeProfile("Ada", LanguageZone::en_gb);
+    MakeProfile("Bo", LanguageZone::en_gb);
+    ASSERT_TRUE(UserProfile::Load("Ada"));
+    Overlord::CameFromMainMenu = true;
+    Open();
+    controller->onDeleteUser("Ada");
+    auto* confirm = WaitForDialog<ConfirmationDialog>("Confirmation Dialog");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_NE(confirm->questionText->text().find("(Ada)"), std::string::npos);
+    EXPECT_TRUE(ProfileExists("Ada")) << "nothing goes before the confirmation";
+    ASSERT_TRUE(host.Click("Confirmation Dialog/Panel/Confirm Button"));
+    host.Step(3);
+    EXPECT_FALSE(FileAccess::DirectoryExists("Users/Ada"));
+    EXPECT_TRUE(ProfileExists("Bo"));
+    EXPECT_EQ(UserProfile::Active(), nullptr);
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"Bo"});
+
+    // Without an active profile Escape no longer leaves.
+    host.Step(30);
+    host.PressKey(engine::KeyCode::Escape);
+    host.Step(30);
+    EXPECT_EQ(ActiveScene(), "Profile Chooser");
+}
+
+TEST_F(ProfileChooser, EscapeReturnsToTheMainMenuOnlyWhenCameFromThereWithAProfile) {
+    MakeProfile("Ada", LanguageZone::en_gb);
+    ASSERT_TRUE(UserProfile::Load("Ada"));
+    Open();
+    host.PressKey(engine::KeyCode::Escape);
+    host.Step(30);
+    EXPECT_EQ(ActiveScene(), "Profile Chooser") << "arrived from the opening";
+
+    Overlord::CameFromMainMenu = true;
+    host.PressKey(engine::KeyCode::Escape);
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    EXPECT_FALSE(Overlord::CameFromMainMenu);
+}
+
+TEST_F(ProfileChooser, ArrowsLoopOverTheRowsAndReturnEntersTheSelectedOne) {
+    for (const char* n : {"Ada", "Bo", "Cy"}) MakeProfile(n, LanguageZone::en_gb);
+    Open();
+    host.PressKey(engine::KeyCode::Return);  // nothing selected yet
+    host.Step(10);
+    EXPECT_EQ(UserProfile::Active(), nullptr);
+    host.PressKey(engine::KeyCode::UpArrow);
+    host.Step(2);
+    EXPECT_EQ(controller->selector().SelectedIndex(), 0) << "the first press only highlights";
+    host.PressKey(engine::KeyCode::UpArrow);
+    host.Step(2);
+    EXPECT_EQ(controller->selector().SelectedIndex(), 2) << "up from the first row wraps to the last";
+    host.PressKey(engine::KeyCode::DownArrow);
+    host.Step(2);
+    EXPECT_EQ(controller->selector().SelectedIndex(), 0);
+    const std::string first =
+        controller->UsernamesParent->GetChild(0)->gameObject()->GetComponent<UsernameObject>()->Name;
+    host.PressKey(engine::KeyCode::Return);
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    EXPECT_EQ(UserProfile::Active()->Name, first);
+}
+
+TEST(UsernamePrefill, DeviceNameIsUsedUnlessPlaceholderOrTaken) {
+    const std::vector<std::string> existing = {"Ada", "mobile2"};
+    EXPECT_EQ(UsernameInputDialog::Prefill(std::string("Kim"), existing), "Kim");
+    EXPECT_EQ(UsernameInputDialog::Prefill(std::nullopt, existing), "");
+    EXPECT_EQ(UsernameInputDialog::Prefill(std::string("MoBiLe"), existing), "");
+    EXPECT_EQ(UsernameInputDialog::Prefill(std::string("Unknown"), existing), "");
+    EXPECT_EQ(UsernameInputDialog::Prefill(std::string("Ada"), existing), "");
+    EXPECT_EQ(UsernameInputDialog::Prefill(std::string("ada"), existing), "ada");
+}
+
+}  // namespace
+}  // namespace tovrik::menustest
