@@ -1,6 +1,7 @@
 #pragma once
-// Event-bus messages raised by the song list.
+// Event-bus messages raised by the song list (the keyboard selection's comes from the framework).
 #include "engine/core/GameObject.h"
+#include "framework/widgets/KeyboardItemSelectionEvent.h"
 #include "music/songs/SongInfo.h"
 
 namespace tovrik {
@@ -8,11 +9,6 @@ namespace tovrik {
 // A row's sheet-music button: the song selection opens the sheet panel with this song.
 struct SheetButtonClickEvent {
     SongInfoPtr songInfo;
-};
-
-// Keyboard selection moved to this object (a row's main button).
-struct KeyboardItemSelectionEvent {
-    engine::Ref<engine::GameObject> Object;
 };
 
 }  // namespace tovrik
