@@ -15,6 +15,7 @@
 #include "gameplay/tutorial/FingerTutorialScene.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
+#include "menus/songselection/MusicSelectionScene.h"
 #include "menus/startup/ApplicationInitializer.h"
 #include "menus/startup/StartupScenes.h"
 #include "music/notes/Notes.h"
@@ -43,6 +44,7 @@ void Game::RegisterAll() {
     GameCompletedScene::Register();
     CreditsScene::Register();
     FingerTutorialScene::Register();
+    MusicSelectionScene::Register();
 }
 
 void Game::InstallFrameSteps() {

@@ -1,0 +1,61 @@
+#pragma once
+// The place of the pack browser (the cover flow of song packs with a pack's details and song
+// list) in the song selection. The cover flow implements it; the scene only drives it.
+#include <functional>
+#include <memory>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+class CanvasGroup;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace tovrik {
+
+class InputContextComponent;
+class MusicList;
+
+class PackBrowser {
+public:
+    using Done = std::function<void()>;
+    virtual ~PackBrowser() = default;
+
+    virtual engine::GameObject* Object() = 0;
+    virtual InputContextComponent* InputContext() = 0;
+    virtual engine::CanvasGroup* CanvasGroup() = 0;
+
+    virtual void Setup() = 0;
+    virtual void Cleanup() = 0;
+    // Each calls done when its animation has ended.
+    virtual void AnimateOpenCoverFlow(Done done) = 0;
+    virtual void AnimateCloseCoverFlow(Done done) = 0;
+    virtual void ShowInformationForSelectedCover() = 0;
+    virtual void DisableInteraction() = 0;
+
+    // The details of one pack.
+    virtual bool AreCoverDetailsOpen() = 0;
+    virtual engine::Transform* CoverDetailsTransform() = 0;
+    virtual InputContextComponent* CoverDetailsInputContext() = 0;
+    // The details' song list, or null while no pack is open.
+    virtual MusicList* CoverDetailsMusicList() = 0;
+
+    engine::Event<> OnEnterCoverDetails;
+    engine::Event<> OnExitCoverDetails;
+};
+
+// The sheet-music panel as the song selection uses it.
+class SheetPanel {
+public:
+    virtual ~SheetPanel() = default;
+    virtual engine::GameObject* Object() = 0;
+    virtual InputContextComponent* InputContext() = 0;
+    virtual bool IsMoving() const = 0;
+    virtual void LoadSong(const std::shared_ptr<struct SongInfo>& song) = 0;
+    // Slides to local x and scale over the duration; an alpha of 0 hides it at the end.
+    virtual void MoveSheet(float x, float scale, float duration, float alpha) = 0;
+    engine::Event<> OnExit;
+};
+
+}  // namespace tovrik

@@ -1,0 +1,7 @@
+#include "menus/songselection/SongObject.h"
+
+namespace tovrik {
+
+void SongObject::Disable(const std::string&) { isLocked = true; }
+
+}  // namespace tovrik
