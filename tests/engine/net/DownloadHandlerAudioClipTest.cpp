@@ -10,10 +10,12 @@
 #include "engine/core/Resources.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequests.h"
+#include "tests/engine/net/RunToEnd.h"
 #include "tests/support/LoopbackServer.h"
 
 using engine::WebRequest;
 using testnet::LoopbackServer;
+using testnet::RunToEnd;
 
 namespace {
 const char* kTone = TOVRIK_SOURCE_DIR "/tests/engine/audio/data/tone440.ogg";
@@ -25,12 +27,6 @@ std::string ReadAll(const char* path) {
     return ss.str();
 }
 
-void RunToEnd(const std::shared_ptr<WebRequest>& request) {
-    request->SendWebRequest();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!request->isDone() && std::chrono::steady_clock::now() < deadline) engine::WebRequests::Poll(10);
-    ASSERT_TRUE(request->isDone());
-}
 }  // namespace
 
 TEST(DownloadHandlerAudioClipTest, OggBodyBecomesAClipAndJunkAnError) {

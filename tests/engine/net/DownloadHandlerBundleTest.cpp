@@ -9,20 +9,16 @@
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequests.h"
 #include "tests/engine/bundles/ZipFiles.h"
+#include "tests/engine/net/RunToEnd.h"
 #include "tests/support/LoopbackServer.h"
 
 using engine::WebRequest;
 using Result = engine::WebRequest::Result;
 using testnet::LoopbackServer;
+using testnet::RunToEnd;
 
 namespace {
 
-void RunToEnd(const std::shared_ptr<WebRequest>& request) {
-    request->SendWebRequest();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!request->isDone() && std::chrono::steady_clock::now() < deadline) engine::WebRequests::Poll(10);
-    ASSERT_TRUE(request->isDone());
-}
 
 TEST(DownloadHandlerBundleTest, BodyBecomesABundleOrADataProcessingError) {
     LoopbackServer server;

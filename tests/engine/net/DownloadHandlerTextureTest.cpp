@@ -11,10 +11,12 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Sprite.h"
 #include "tests/engine/bundles/ZipFiles.h"
+#include "tests/engine/net/RunToEnd.h"
 #include "tests/support/LoopbackServer.h"
 
 using engine::WebRequest;
 using testnet::LoopbackServer;
+using testnet::RunToEnd;
 
 namespace {
 // 4x2 pixels: the bottom row red, the top row blue.
@@ -26,12 +28,6 @@ std::string SmallPng() {
     return std::string(bytes.begin(), bytes.end());
 }
 
-void RunToEnd(const std::shared_ptr<WebRequest>& request) {
-    request->SendWebRequest();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!request->isDone() && std::chrono::steady_clock::now() < deadline) engine::WebRequests::Poll(10);
-    ASSERT_TRUE(request->isDone());
-}
 }  // namespace
 
 TEST(DownloadHandlerTextureTest, PngBodyBecomesATextureAndJunkAnError) {
