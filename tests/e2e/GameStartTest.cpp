@@ -1,6 +1,9 @@
 // The real game registry, started headless as the executable starts it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
+
 #include "app/Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -8,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/SplashScreen.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/input/InputContextManager.h"
@@ -65,6 +69,12 @@ TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
     EXPECT_EQ(SceneLoader::instance()->transform()->parent()->gameObject()->name(), "[Application]")
         << "the transitioner lives as long as the application object";
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
+
+    // The menu as a player sees it, kept for people to look at.
+    const std::string shot = std::string(TOVRIK_SOURCE_DIR) + "/build/test-artifacts/main-menu.png";
+    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    EXPECT_TRUE(engine::Renderer::WriteScreenshot(shot));
+    std::cout << "[ screenshot ] " << shot << "\n";
 
     engine::SplashScreen::SetFinishedOverride(std::nullopt);
     UserProfile::UnLoad();
