@@ -14,6 +14,7 @@
 #include "gameplay/scenes/StoryScene.h"
 #include "gameplay/tutorial/FingerTutorialScene.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
+#include "menus/options/OptionsSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/songselection/MusicSelectionScene.h"
 #include "menus/startup/ApplicationInitializer.h"
@@ -45,6 +46,7 @@ void Game::RegisterAll() {
     CreditsScene::Register();
     FingerTutorialScene::Register();
     MusicSelectionScene::Register();
+    OptionsSceneController::Register();
 }
 
 void Game::InstallFrameSteps() {
