@@ -75,7 +75,7 @@ protected:
 
 TEST_F(OptionsDialogTest, RoundingOfSliders) {
     struct Case { int in, delay, speed; };
-    for (Case c : {Case{-800, -800, -800}, {-799, -790, -800}, {96, 100, 95}, {94, 90, 95}, {45, 50, 45},
+    for (Case c : {Case{-800, -800, -800}, {-799, -790, -795}, {96, 100, 95}, {94, 90, 95}, {45, 50, 45},
                    {44, 40, 45}, {-245, -240, -245}, {-249, -240, -245}, {299, 300, 300}, {51, 50, 50},
                    {52, 52 / 10 * 10, 55}, {54, 50, 55}}) {
         EXPECT_EQ(O::RoundDelay(c.in), c.delay) << c.in;
