@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/routines/Routine.h"
 #include "framework/dialogs/Dialog.h"
 #include "music/profiles/GameInputType.h"
 
