@@ -191,7 +191,7 @@ Task<void> LoginController::Login(std::string acc, std::string pass) {
     engine::Ref<LoadingDialog> loading(LoadingDialog::Create(Language::Get("please-wait")));
     auto [result, answer] = co_await AccountCommunication::Login(
         ProtectedData::GetAccountWebServicesBaseUrl() + ProtectedData::Endpoint_Login, acc, pass, "Tovrik", 1,
-        ToZoneName(Language::CurrentZone()));
+        LanguageTypeExtensions::ToZoneName(Language::CurrentZone()));
     if (!AccountCommunication::CheckSuccessCode(result.Code)) {
         CloseLoading(loading);
         AccountCommunication::HandleError(result, answer ? &*answer : nullptr, nullptr, true);
