@@ -31,6 +31,7 @@
 #include "menus/mainmenu/ProfileAreaAnimator.h"
 #include "menus/startup/MenuCanvas.h"
 #include "music/profiles/Overlord.h"
+#include "online/account/LoginDialogController.h"
 #include "music/profiles/UserProfile.h"
 #include "music/songaudio/AudioOverlord.h"
 
@@ -219,6 +220,11 @@ bool MainMenuSceneController::HandleEnter(KeyCode, KeyState) {
 }
 
 void MainMenuSceneController::RegisterScene() {
+    LoginDialogController::RegisterTemplates();
+    if (!OpenLoginDialog)
+        OpenLoginDialog = [](std::function<void()> afterLogout) {
+            LoginDialogController::Create(nullptr, std::move(afterLogout));
+        };
     SceneIdExtensions::Register(SceneId::MainMenu, [](engine::Scene&) {
         GameObject* canvas = MenuCanvas::Create("Main Menu Canvas");
         MenuCanvas::FullScreenImage(canvas->transform(), "Background", "Textures/Menus/Background", {1, 1, 1, 1});
