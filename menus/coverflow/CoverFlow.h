@@ -81,6 +81,7 @@ public:
     void SetSelectedCoverIndex(int value);
     const std::vector<engine::Ref<CoverObject>>& Covers() const { return coverList; }
     bool CanClick() const { return canClick; }
+    int& numberOfCoversForTests() { return numberOfCovers; }
 
     // Input (true when consumed).
     bool OnKey(engine::KeyCode key);
