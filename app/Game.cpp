@@ -13,6 +13,7 @@
 #include "gameplay/scenes/GameTowerAnimationScene.h"
 #include "gameplay/scenes/StoryScene.h"
 #include "gameplay/tutorial/FingerTutorialScene.h"
+#include "menus/coverflow/CoverFlowTemplates.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/songselection/MusicSelectionScene.h"
@@ -45,6 +46,7 @@ void Game::RegisterAll() {
     CreditsScene::Register();
     FingerTutorialScene::Register();
     MusicSelectionScene::Register();
+    CoverFlowTemplates::RegisterAll();
 }
 
 void Game::InstallFrameSteps() {
