@@ -13,6 +13,7 @@
 #include "gameplay/scenes/GameTowerAnimationScene.h"
 #include "gameplay/scenes/StoryScene.h"
 #include "gameplay/tutorial/FingerTutorialScene.h"
+#include "menus/coverflow/CoverFlowTemplates.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/options/OptionsSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
@@ -47,6 +48,7 @@ void Game::RegisterAll() {
     FingerTutorialScene::Register();
     MusicSelectionScene::Register();
     OptionsSceneController::Register();
+    CoverFlowTemplates::RegisterAll();
 }
 
 void Game::InstallFrameSteps() {

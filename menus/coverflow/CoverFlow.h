@@ -1,0 +1,164 @@
+#pragma once
+// The pack browser of the song selection: the covers of all packs in a perspective row,
+// browsed by drag (with inertia and snapping), arrows and wheel; the front cover opens the
+// pack's details.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/input/KeyCode.h"
+#include "engine/routines/Routine.h"
+#include "engine/tween/Tween.h"
+#include "framework/input/IInputMapper.h"
+#include "framework/input/IInputContext.h"
+#include "engine/ui/EventInterfaces.h"
+#include "menus/coverflow/CoverFlowAnimation.h"
+#include "menus/songselection/PackBrowser.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+class RectTransform;
+class CanvasGroup;
+class Button;
+class TextUGUI;
+}  // namespace engine
+
+namespace tovrik {
+
+class CoverObject;
+class CoverDetails;
+
+struct OnClickCoverEvent { engine::GameObject* Obj = nullptr; };
+struct OnBeginDragCoversEvent { engine::GameObject* Obj = nullptr; };
+struct OnDragCoversEvent { engine::GameObject* Obj = nullptr; };
+struct OnEndDragCoversEvent { engine::GameObject* Obj = nullptr; };
+
+class CoverFlow : public engine::Component, public PackBrowser, public IInputMapper {
+public:
+    std::string CoverTemplate;
+    engine::Ref<engine::GameObject> Panel;
+    engine::Ref<engine::Transform> CoversParent;
+    engine::Ref<engine::Button> UpdatePacksButton;
+    engine::Ref<CoverDetails> coverDetails;
+    engine::Ref<engine::RectTransform> coverDetailsTransform;
+    engine::Ref<InputContextComponent> inputContext;
+    engine::Ref<CoverFlowAnimation> coverFlowAnimation;
+
+    static constexpr float VelocityInertia = 4;
+    static constexpr float VelocityMultiplier = 100;
+    static constexpr float animationCoverDuration = 1.5f;
+    static constexpr int listPathLength = 5;
+    static constexpr float velocityPathTimerInterval = 1.0f / 30.0f;
+    static constexpr float minVelocityInertia = 1;
+    static constexpr float inertiaDuration = 1;
+    static constexpr float snapDuration = 0.7f;
+    static constexpr float stepDuration = 0.25f;
+    static constexpr float mouseStrength = 5.5f;
+
+    // PackBrowser
+    engine::GameObject* Object() override { return gameObject(); }
+    InputContextComponent* InputContext() override { return inputContext.get(); }
+    engine::CanvasGroup* CanvasGroup() override { return canvasGroup_.get(); }
+    void Setup() override;
+    void Cleanup() override;
+    void AnimateOpenCoverFlow(Done done) override;
+    void AnimateCloseCoverFlow(Done done) override;
+    void ShowInformationForSelectedCover() override;
+    void DisableInteraction() override { canDragCovers = false; }
+    void EnableInteraction() { canClick = true, canDragCovers = true; }
+    bool AreCoverDetailsOpen() override { return areCoverDetailsOpen_; }
+    engine::Transform* CoverDetailsTransform() override;
+    InputContextComponent* CoverDetailsInputContext() override;
+    MusicList* CoverDetailsMusicList() override;
+
+    void Register(IInputContext& context) override;
+
+    int SelectedCoverIndex() const { return selectedCoverIndex; }
+    void SetSelectedCoverIndex(int value);
+    const std::vector<engine::Ref<CoverObject>>& Covers() const { return coverList; }
+    bool CanClick() const { return canClick; }
+    int& numberOfCoversForTests() { return numberOfCovers; }
+
+    // Input (true when consumed).
+    bool OnKey(engine::KeyCode key);
+    bool OnWheel(float value);
+    // Pointer relays (the pointer's X in pixels).
+    void BeginDrag(float pointerX);
+    void Drag(float pointerX);
+    void EndDrag();
+    void OnCoverClick(engine::GameObject* obj);
+    void OnBlockerClick();
+    void OpenCoverDetails(engine::GameObject* obj);
+    void CloseCoverDetails();
+
+    void StepLeft();
+    void StepRight();
+    void gotoAnimationPosition(float time);
+
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    void initialize();
+    void instantiateCovers();
+    void selectionSortTransformsInParent();
+    void moveCoverFlowToRespectivePosition(int index);
+    engine::Routine stepRoutine(float target);
+    void applyInertiaEffect(float velocity);
+    void snapToCover();
+    void completeMovers();
+    void hideAllInfo();
+    void onBeginDrag(const OnBeginDragCoversEvent& e);
+    void onDrag(const OnDragCoversEvent& e);
+    void onEndDrag(const OnEndDragCoversEvent& e);
+    void onClick(const OnClickCoverEvent& e);
+    static float pointerX();
+    bool keyListener(engine::KeyCode key, KeyState state);
+    bool axisListener(const std::string& axis, float value);
+
+    engine::Ref<engine::CanvasGroup> canvasGroup_;
+    bool areCoverDetailsOpen_ = false;
+    bool canClick = true;
+    bool canDragCovers = true;
+    bool isInitialized = false;
+    bool listening_ = false;
+    engine::Ref<CoverObject> openCover;
+    int selectedCoverIndex = 0;
+    int numberOfCovers = 0;
+    std::vector<engine::Ref<CoverObject>> coverList;
+    engine::Tween inertiaTween, snapToCoverTween, openCoverFlowSeq;
+    float lastMousePositionX = 0;
+    std::array<float, listPathLength> velocityPath{};
+    int currentIndexPath = 0;
+    float diffMousePositionXVelocityTimer = 0;
+    float lastTimeVelocityTimer = 0;
+    engine::RoutineHandle goToAnimation;
+    bool stepping_ = false;
+};
+
+// On a cover's clickable element: a click raises OnClickCoverEvent.
+class ClickCoversEventsDispatcher : public engine::Component, public engine::IPointerClickHandler {
+public:
+    void OnPointerClick(engine::PointerEventData& e) override;
+protected:
+    bool IsStepped() const override { return false; }
+};
+
+// On the drag area: drag begin, drag and end raise the drag messages.
+class DragCoversEventsDispatcher : public engine::Component,
+                                   public engine::IBeginDragHandler,
+                                   public engine::IDragHandler,
+                                   public engine::IEndDragHandler {
+public:
+    void OnBeginDrag(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnEndDrag(engine::PointerEventData& e) override;
+protected:
+    bool IsStepped() const override { return false; }
+};
+
+}  // namespace tovrik
