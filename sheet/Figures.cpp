@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
+#include "sheet/FiguresBeamer.h"
 #include "sheet/SheetTemplates.h"
 
 namespace tovrik {
@@ -151,6 +152,38 @@ std::vector<float> FiguresVerticalSpacer::GetOffsetsInY(const std::vector<std::s
     return offsets;
 }
 
+std::vector<engine::GameObject*> FiguresInstantiator::CreateTieBetween(LastingEventObject* first,
+                                                                       LastingEventObject* second,
+                                                                       const FiguresGeneralConfig& config,
+                                                                       const FiguresVerticalConfig& vertical,
+                                                                       float xOfStaffStart, float xOfStaffEnd) {
+    std::vector<engine::GameObject*> out;
+    if (!first || !second) return out;
+    SheetTemplates::EnsureRegistered();
+    const bool mirrored = first->XmlEvent && first->XmlEvent->Stem && *first->XmlEvent->Stem == "down";
+    const float yOffset = (mirrored ? 3.0f : -3.0f) * vertical.NoteSpotHeight;
+    const float height = (mirrored ? -8.0f : 8.0f) * config.Scale;
+    const Vector3 p1 = first->transform()->localPosition();
+    const Vector3 p2 = second->transform()->localPosition();
+    auto make = [&](float centreX, float length, const Vector3& at) {
+        auto* go = engine::Templates::Instantiate(SheetTemplates::Tie, config.Parent.get());
+        if (config.NoteSkinner) config.NoteSkinner->LoadTie(go->GetComponent<engine::SpriteRenderer>());
+        go->transform()->setLocalScale({length, height, 1});
+        go->transform()->setLocalPosition({centreX, at.y + yOffset, at.z});
+        out.push_back(go);
+    };
+    if (engine::Mathf::Approximately(p1.y, p2.y)) {
+        const float d = p2.x - p1.x;
+        make(p1.x + d / 2, d, p1);
+    } else {
+        const float d1 = xOfStaffEnd - p1.x;
+        make(p1.x + d1 / 2, d1, p1);
+        const float d2 = p2.x - xOfStaffStart;
+        make(p2.x - d2 / 2, d2, p2);
+    }
+    return out;
+}
+
 std::vector<float> FiguresInstantiator::LedgerLineOffsets(int t, int o, float noteSpotHeight) {
     std::vector<float> out;
     int n = 0;
@@ -273,6 +306,7 @@ std::vector<engine::Ref<LastingEventObject>> FiguresInstantiator::Create(int div
         ft->setLocalScale({config.Scale, s.y * k2, 1});
         figures.emplace_back(figure);
     }
+    if (config.UseBeams) FiguresBeamer::CreateBeams(figures, config);
     return figures;
 }
 

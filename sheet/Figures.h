@@ -90,6 +90,12 @@ public:
                                                                const FiguresHorizontalConfig& horizontal,
                                                                const FiguresVerticalConfig* vertical,
                                                                int clefOctaveChange);
+    // One tie on the same line, two (to the line's end, from the next line's start) across a
+    // line break; the objects made.
+    static std::vector<engine::GameObject*> CreateTieBetween(LastingEventObject* first, LastingEventObject* second,
+                                                             const FiguresGeneralConfig& config,
+                                                             const FiguresVerticalConfig& vertical,
+                                                             float xOfStaffStart, float xOfStaffEnd);
     // Ledger-line offsets (in the parent's units, from the note) for a diatonic step and octave.
     static std::vector<float> LedgerLineOffsets(int diatonicStep, int octave, float noteSpotHeight);
 };

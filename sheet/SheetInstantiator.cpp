@@ -82,6 +82,8 @@ float SheetInstantiatorAux::CreateSheet() {
     SheetTemplates::EnsureRegistered();
     SheetSprites::Load();
     sheetObjs.clear();
+    tieStarters.clear();
+    chords.clear();
     widthOfMeasure = sheetConfig.SheetWidth / static_cast<float>(sheetConfig.NOfMeasuresInLine);
     xOfStaffStart = pen().x;
     xOfStaffEnd = xOfStaffStart + sheetConfig.SheetWidth;
@@ -114,6 +116,7 @@ float SheetInstantiatorAux::CreateSheet() {
 
 void SheetInstantiatorAux::processMeasure() {
     const float s = pen().x;
+    measureStartX = s;
     hasStartRepeat = false;
     if (nOfMeasuresToCollapse == 0) {
         createText(std::to_string(i + 1), pen() + Vector3{0, sheetConfig.MeasureTextYOffset, 0},
@@ -131,9 +134,13 @@ void SheetInstantiatorAux::processMeasure() {
 
     auto figures = FiguresInstantiator::Create(nDivisions, *measure, config, horizontalConfig, &verticalConfig,
                                                clefOctaveChange);
-    if (nOfMeasuresToCollapse > 0)
+    if (nOfMeasuresToCollapse > 0) {
         for (auto& f : figures)
             if (f) f->gameObject()->SetActive(false);
+    } else {
+        processChords(figures);
+        processNoteTies(figures);
+    }
     sheetObjs.push_back(std::move(figures));
 
     pen().x = s + widthOfMeasure;
@@ -204,6 +211,80 @@ void SheetInstantiatorAux::createStaff(float width, float x) {
     go->transform()->setLocalScale({width, 1, 1});
     go->transform()->setLocalPosition({x, pen().y, 0});
     if (auto* r = go->GetComponent<engine::SpriteRenderer>()) r->setSprite(staffSprite);
+}
+
+void SheetInstantiatorAux::setupAndAdvanceChords(size_t& elementIndex, std::vector<std::string>& chordList,
+                                                 const MusicXml::MeasurePartWise& m) {
+    const auto& elements = m.MeasureElements;
+    while (elementIndex < elements.size()) {
+        const auto& e = elements[elementIndex];
+        if (std::holds_alternative<MusicXml::Note>(e)) break;
+        if (const auto* h = std::get_if<MusicXml::Harmony>(&e)) chordList.push_back(h->ToString());
+        ++elementIndex;
+    }
+    ++elementIndex;
+}
+
+void SheetInstantiatorAux::createChords(std::vector<std::string>& chordList, float endX, float lastChordsX,
+                                        bool lastOverEnd) {
+    const float n = static_cast<float>(chordList.size());
+    if (n > 0) {
+        const float step = (endX - lastChordsX) / (lastOverEnd ? n : n + 1);
+        for (size_t k = 0; k < chordList.size(); ++k) {
+            const float x = lastChordsX + static_cast<float>(k + 1) * step;
+            auto* go = createText(chordList[k], {x, pen().y + sheetConfig.ChordsTextYOffset, pen().z},
+                                  sheetConfig.ChordsTextScale);
+            if (auto* t = TextOf(go)) {
+                t->pivot = {0.5f, 0.5f};
+                t->settings().horizontalAlignment = engine::HorizontalAlignment::Center;
+            }
+        }
+    }
+    chordList.clear();
+}
+
+void SheetInstantiatorAux::processChords(const std::vector<engine::Ref<LastingEventObject>>& figures) {
+    size_t index = 0;
+    float lastX = pen().x;
+    for (const auto& f : figures) {
+        setupAndAdvanceChords(index, chords, *measure);
+        if (!chords.empty() && f) {
+            const float x = f->transform()->localPosition().x;
+            createChords(chords, x, lastX, true);
+            lastX = x;
+        }
+        chords.clear();
+    }
+    setupAndAdvanceChords(index, chords, *measure);
+    if (!chords.empty())
+        createChords(chords, measureStartX + widthOfMeasure - sheetConfig.MeasureEndPadding, lastX, false);
+    chords.clear();
+}
+
+void SheetInstantiatorAux::processNoteTies(const std::vector<engine::Ref<LastingEventObject>>& figures) {
+    for (const auto& ref : figures) {
+        LastingEventObject* f = ref.get();
+        if (!f || !f->XmlEvent || !f->XmlEvent->Ties || !f->XmlEvent->Pitch) continue;
+        const auto& pitch = *f->XmlEvent->Pitch;
+        for (const auto& tie : *f->XmlEvent->Ties) {
+            if (!tie.Type) continue;
+            if (*tie.Type == "start") {
+                tieStarters.push_back(ref);
+            } else if (*tie.Type == "stop") {
+                for (auto it = tieStarters.begin(); it != tieStarters.end(); ++it) {
+                    LastingEventObject* s = it->get();
+                    if (!s || !s->XmlEvent || !s->XmlEvent->Pitch) continue;
+                    const auto& sp = *s->XmlEvent->Pitch;
+                    if (sp.Octave == pitch.Octave && sp.Step == pitch.Step && sp.Alter == pitch.Alter) {
+                        FiguresInstantiator::CreateTieBetween(s, f, config, verticalConfig, xOfStaffStart,
+                                                              xOfStaffEnd);
+                        tieStarters.erase(it);
+                        break;
+                    }
+                }
+            }
+        }
+    }
 }
 
 GameObject* SheetInstantiatorAux::createText(const std::string& text, Vector3 position, float scale) {

@@ -94,6 +94,11 @@ private:
     engine::GameObject* createSeparator(float xScale, float xOffset);
     engine::GameObject* createText(const std::string& text, engine::Vector3 position, float scale);
     void createStaff(float width, float x);
+    void processChords(const std::vector<engine::Ref<LastingEventObject>>& figures);
+    void processNoteTies(const std::vector<engine::Ref<LastingEventObject>>& figures);
+    void setupAndAdvanceChords(size_t& elementIndex, std::vector<std::string>& chordList,
+                               const MusicXml::MeasurePartWise& m);
+    void createChords(std::vector<std::string>& chordList, float endX, float lastChordsX, bool lastOverEnd);
     engine::Transform* parent() const { return config.Parent.get(); }
     engine::Vector3& pen() { return config.InitialPosition; }
 
@@ -114,6 +119,10 @@ private:
     float widthOfMeasure = 0, xOfStaffStart = 0, xOfStaffEnd = 0, initialY = 0;
     std::shared_ptr<engine::Sprite> staffSprite;
     bool hasStartRepeat = false;
+    // Figures whose tie start has not met its stop yet, oldest first; kept across lines.
+    std::vector<engine::Ref<LastingEventObject>> tieStarters;
+    std::vector<std::string> chords;
+    float measureStartX = 0;
 };
 
 struct OnSheetPlayingPositionChangedEvent {

@@ -11,6 +11,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/TextRenderer.h"
 #include "sheet/Figures.h"
+#include "sheet/FiguresBeamer.h"
 
 namespace tovrik {
 
@@ -89,6 +90,20 @@ void RegisterAll() {
     });
     Templates::Register(SheetTemplates::Tie, [](Transform* parent) {
         return SpriteObject("Tie", parent, SheetSprite("Tie"), SheetTemplates::FigureOrder);
+    });
+    Templates::Register(SheetTemplates::Beam, [](Transform* parent) {
+        auto* go = GameObject::Create("Beam", parent);
+        auto* body = SpriteObject("Body", go->transform(), SheetSprite("Beam"), SheetTemplates::FigureOrder);
+        auto* left = SpriteObject("Left", go->transform(), SheetSprite("BeamLeft"), SheetTemplates::FigureOrder);
+        auto* right = SpriteObject("Right", go->transform(), SheetSprite("BeamRight"), SheetTemplates::FigureOrder);
+        auto* b = go->AddComponent<BeamObject>();
+        b->BodyTransform = body->transform();
+        b->LeftTransform = left->transform();
+        b->RightTransform = right->transform();
+        return go;
+    });
+    Templates::Register(FiguresBeamer::TupletTemplate, [](Transform* parent) {
+        return SpriteObject("Tuplet Number", parent, SheetSprite("Number3"), SheetTemplates::FigureOrder);
     });
     Templates::Register(SheetTemplates::Staff, [](Transform* parent) {
         auto* go = GameObject::Create("Staff", parent);
