@@ -16,10 +16,13 @@
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/songselection/MusicSelectionScene.h"
+#include "menus/startup/AppStartup.h"
 #include "menus/startup/ApplicationInitializer.h"
 #include "menus/startup/StartupScenes.h"
 #include "music/notes/Notes.h"
 #include "music/packs/DlcUpdater.h"
+#include "online/showcase/CheckAdBanner.h"
+#include "online/showcase/QuillmereScenes.h"
 #include "util/routines/Task.h"
 
 namespace tovrik {
@@ -45,6 +48,8 @@ void Game::RegisterAll() {
     CreditsScene::Register();
     FingerTutorialScene::Register();
     MusicSelectionScene::Register();
+    QuillmereScenes::Register();
+    AppStartup::StartBannerCheck = [] { CheckAdBanner::CheckVersion(); };
 }
 
 void Game::InstallFrameSteps() {
