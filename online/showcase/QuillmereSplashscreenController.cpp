@@ -203,7 +203,7 @@ void QuillmereSplashscreenController::RegisterScene() {
         GameObject* logos = GameObject::CreateUI("App Logos", canvas->transform());
         DialogTemplates::PlaceCentered(logos, {0, 250, 1400, 200});
         for (int i = 0; i < QuillmereApps::Count; ++i) {
-            GameObject* icon = GameObject::CreateUI(std::string("Icon ") + apps[i].icon + 18, canvas->transform());
+            GameObject* icon = GameObject::CreateUI(std::string("Icon ") + (apps[i].icon + 18), canvas->transform());
             DialogTemplates::PlaceCentered(icon, {-750.0f + 250.0f * i, -250, 200, 200});
             auto* image = icon->AddComponent<engine::Image>();
             image->setSprite(engine::Resources::Load<engine::Sprite>(apps[i].icon));
@@ -211,7 +211,7 @@ void QuillmereSplashscreenController::RegisterScene() {
             image->raycastTarget = false;
             c->appIcons.emplace_back(image);
             // Each app's logo is its name.
-            GameObject* logo = GameObject::CreateUI(std::string("Logo ") + apps[i].icon + 18, logos->transform());
+            GameObject* logo = GameObject::CreateUI(std::string("Logo ") + (apps[i].icon + 18), logos->transform());
             DialogTemplates::PlaceCentered(logo, {0, 0, 1400, 200});
             c->appLogos.emplace_back(logo->AddComponent<engine::CanvasGroup>());
             DialogTemplates::AddText(logo->transform(), "Name", {0, 0, 1400, 200}, 110)

@@ -1,6 +1,8 @@
 // The family splash and page, run headless through the menus' fixture.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextUGUI.h"
 #include "online/showcase/QuillmereAppDialog.h"
 #include "online/showcase/QuillmereController.h"
@@ -43,8 +45,16 @@ TEST_F(QuillmereScenesTest, SplashWithActiveProfileOpensMainMenuSlowly) {
     MakeProfile("Ada", LanguageZone::en_gb);
     ASSERT_TRUE(UserProfile::Load("Ada"));
     OpenScene(SceneId::QmrSplashscreen);
-    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 900));
-    EXPECT_TRUE(Overlord::CameFromOpening);
+    // The main menu takes the flag back once it has read it.
+    bool cameFromOpening = false;
+    ASSERT_TRUE(host.StepUntil(
+        [&] {
+            cameFromOpening = cameFromOpening || Overlord::CameFromOpening;
+            return ActiveScene() == "Main Menu" && !SceneLoader::IsTransitioning();
+        },
+        900))
+        << ActiveScene();
+    EXPECT_TRUE(cameFromOpening);
 }
 
 TEST_F(QuillmereScenesTest, TapSpeedsUpOnlyOnceAndShortensTheSplash) {
