@@ -30,10 +30,6 @@
 
 namespace engine {
 namespace {
-std::vector<Engine::Module>& Modules() {
-    static std::vector<Engine::Module> modules;
-    return modules;
-}
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -49,8 +45,6 @@ Engine& Engine::Get() {
     static Engine engine;
     return engine;
 }
-
-void Engine::RegisterModule(Module module) { Modules().push_back(std::move(module)); }
 
 bool Engine::Init(const EngineOptions& options, std::string& error) {
     if (initialized_) Shutdown();
@@ -97,13 +91,6 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
     }
     if (options_.micFile)
         Microphone::SetFile(*options_.micFile, options_.fixedDt > 0 ? MicFileClock::FrameTime : MicFileClock::RealTime);
-    for (auto& m : Modules())
-        if (m.init && !m.init(options_, error)) {
-            error = m.name + ": " + error;
-            video_->Close();
-            video_.reset();
-            return false;
-        }
     framesRun_ = 0;
     lastClock_ = Now();
     nextFrameAt_ = lastClock_;
@@ -215,9 +202,7 @@ int Engine::Run() {
     }
     int code = 0;
     if (options_.screenshot) {
-        bool written = screenshotWriter ? screenshotWriter(*options_.screenshot)
-                                        : Renderer::WriteScreenshot(*options_.screenshot);
-        if (!written) {
+        if (!Renderer::WriteScreenshot(*options_.screenshot)) {
             Log::Error("Could not write the screenshot " + *options_.screenshot);
             code = 1;
         }
@@ -234,8 +219,6 @@ void Engine::Shutdown() {
     Particles::Reset();
     World::Get().Reset();
     Resources::UnloadUnusedAssets();
-    for (auto it = Modules().rbegin(); it != Modules().rend(); ++it)
-        if (it->shutdown) it->shutdown();
     WebRequests::AbortAll();
     Renderer::Reset();
     Microphone::Shutdown();
@@ -245,7 +228,6 @@ void Engine::Shutdown() {
     script_.reset();
     hooks_.clear();
     screenPointOf = nullptr;
-    screenshotWriter = nullptr;
     initialized_ = false;
 }
 

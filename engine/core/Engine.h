@@ -52,15 +52,6 @@ public:
     // Set by modules that know better than the transform where an object is on screen
     // (the user interface, for objects under a camera canvas).
     std::function<std::optional<Vector2>(GameObject*)> screenPointOf;
-    // Set by the renderer.
-    std::function<bool(const std::string& file)> screenshotWriter;
-    // Extra steps of Init and Shutdown for modules with backends (audio, microphone).
-    struct Module {
-        std::string name;
-        std::function<bool(const EngineOptions&, std::string& error)> init;
-        std::function<void()> shutdown;
-    };
-    static void RegisterModule(Module module);
 
 private:
     void RunHooks(FramePhase phase);
