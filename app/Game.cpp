@@ -18,10 +18,13 @@
 #include "menus/options/OptionsSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/songselection/MusicSelectionScene.h"
+#include "menus/startup/AppStartup.h"
 #include "menus/startup/ApplicationInitializer.h"
 #include "menus/startup/StartupScenes.h"
 #include "music/notes/Notes.h"
 #include "music/packs/DlcUpdater.h"
+#include "online/showcase/CheckAdBanner.h"
+#include "online/showcase/QuillmereScenes.h"
 #include "util/routines/Task.h"
 
 namespace tovrik {
@@ -49,6 +52,8 @@ void Game::RegisterAll() {
     MusicSelectionScene::Register();
     OptionsSceneController::Register();
     CoverFlowTemplates::RegisterAll();
+    QuillmereScenes::Register();
+    AppStartup::StartBannerCheck = [] { CheckAdBanner::CheckVersion(); };
 }
 
 void Game::InstallFrameSteps() {

@@ -54,8 +54,8 @@ TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
     ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
 
     Game::Start();
-    // The logos play out on their own, then the opening's slow entrance of the menu.
-    ASSERT_TRUE(host.StepUntil([] { return ActiveScene() == "Main Menu" && !SceneLoader::IsTransitioning(); }, 900))
+    // The logos and the family splash play out on their own, then the menu's slow entrance.
+    ASSERT_TRUE(host.StepUntil([] { return ActiveScene() == "Main Menu" && !SceneLoader::IsTransitioning(); }, 1500))
         << "stuck in " << ActiveScene();
     auto* menu = engine::GameObject::Find("Main Menu Canvas")->GetComponent<MainMenuSceneController>();
     ASSERT_NE(menu, nullptr);

@@ -1,0 +1,107 @@
+#include "online/showcase/QuillmereController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/DialogTemplates.h"
+#include "framework/localization/Language.h"
+#include "framework/scenes/SceneId.h"
+#include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/URLController.h"
+#include "online/showcase/QuillmereAppDialog.h"
+#include "online/showcase/ShowcaseCanvas.h"
+
+namespace tovrik {
+
+void QuillmereController::Start() {
+    SetupScene();
+    if (world)
+        engine::DOMoveY(world.get(), 15.0f, 3.0f)
+            .SetRelative()
+            .SetEase(engine::Ease::InOutQuad)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    if (clouds)
+        engine::DORotate(clouds.get(), {0, 0, 2}, 1.0f, engine::RotateMode::FastBeyond360)
+            .SetRelative()
+            .SetEase(engine::Ease::Linear)
+            .SetLoops(-1, engine::LoopType::Incremental);
+}
+
+void QuillmereController::SetupScene() {
+    const std::pair<engine::Button*, AppNames> bindings[] = {
+        {buttonPD.get(), AppNames::Pandolo}, {buttonPDIcon.get(), AppNames::Pandolo},
+        {buttonMR.get(), AppNames::Mirelta}, {buttonMRIcon.get(), AppNames::Mirelta},
+        {buttonYB.get(), AppNames::Yablin},  {buttonYBIcon.get(), AppNames::Yablin},
+        {buttonTK.get(), AppNames::Tovrik},  {buttonTKIcon.get(), AppNames::Tovrik},
+        {buttonDK.get(), AppNames::Dunvesk}, {buttonDKIcon.get(), AppNames::Dunvesk},
+        {buttonTN.get(), AppNames::Trunova}, {buttonTNIcon.get(), AppNames::Trunova},
+        {buttonGV.get(), AppNames::Gorvath}, {buttonGVIcon.get(), AppNames::Gorvath},
+    };
+    for (const auto& [button, app] : bindings)
+        if (button) button->onClick.Add([app = app] { QuillmereAppDialog::Create(app, nullptr); });
+    if (ShouldHidePDandMR) {
+        if (buttonPD) buttonPD->gameObject()->SetActive(false);
+        if (buttonMR) buttonMR->gameObject()->SetActive(false);
+    }
+    if (corvalenButton)
+        corvalenButton->onClick.Add([] { URLController::OpenURL(URLController::CorvalenWebsite, true); });
+    if (backButton)
+        backButton->onClick.Add([] {
+            SceneLoader::LoadScene(SceneId::MainMenu, false, SceneLoaderConfiguration::FadeOutSceneDuration,
+                                   SceneLoaderConfiguration::FadeInSceneDuration);
+        });
+}
+
+void QuillmereController::RegisterScene() {
+    SceneIdExtensions::Register(SceneId::QmrScene, [](engine::Scene&) {
+        using engine::GameObject;
+        GameObject* canvas = ShowcaseCanvas::Create("Quillmere Canvas");
+        engine::Image* worldImage =
+            ShowcaseCanvas::FullScreenImage(canvas->transform(), "World", "Textures/Menus/Background", {1, 1, 1, 1});
+        worldImage->raycastTarget = false;
+        GameObject* clouds = GameObject::CreateUI("Clouds", canvas->transform());
+        DialogTemplates::PlaceCentered(clouds, {0, 0, 2400, 2400});
+        auto* c = canvas->AddComponent<QuillmereController>();
+        c->world = worldImage->transform();
+        c->clouds = clouds->transform();
+
+        struct Slot {
+            const char* code;
+            AppNames app;
+            engine::Ref<engine::Button> QuillmereController::*text;
+            engine::Ref<engine::Button> QuillmereController::*icon;
+        };
+        const Slot slots[] = {
+            {"PD", AppNames::Pandolo, &QuillmereController::buttonPD, &QuillmereController::buttonPDIcon},
+            {"MR", AppNames::Mirelta, &QuillmereController::buttonMR, &QuillmereController::buttonMRIcon},
+            {"DK", AppNames::Dunvesk, &QuillmereController::buttonDK, &QuillmereController::buttonDKIcon},
+            {"TK", AppNames::Tovrik, &QuillmereController::buttonTK, &QuillmereController::buttonTKIcon},
+            {"YB", AppNames::Yablin, &QuillmereController::buttonYB, &QuillmereController::buttonYBIcon},
+            {"TN", AppNames::Trunova, &QuillmereController::buttonTN, &QuillmereController::buttonTNIcon},
+            {"GV", AppNames::Gorvath, &QuillmereController::buttonGV, &QuillmereController::buttonGVIcon},
+        };
+        float x = -780;
+        for (const Slot& s : slots) {
+            const QuillmereAppInfo& info = QuillmereApps::Info(s.app);
+            c->*s.icon = DialogTemplates::AddButton(canvas->transform(), std::string("Button ") + s.code + " Icon",
+                                                    {x, 80, 200, 200}, info.icon, nullptr);
+            engine::TextUGUI* label = nullptr;
+            c->*s.text = DialogTemplates::AddButton(canvas->transform(), std::string("Button ") + s.code,
+                                                    {x, -100, 240, 90}, "Textures/Menus/Button", &label);
+            if (label) label->setText(Language::Get(info.titleKey));
+            x += 260;
+        }
+        c->corvalenButton = DialogTemplates::AddButton(canvas->transform(), "Corvalen Button", {0, -330, 400, 110},
+                                                       "Textures/Menus/Button Home", nullptr);
+        c->backButton = DialogTemplates::AddButton(canvas->transform(), "Back Button", {-820, 430, 140, 140},
+                                                   "Textures/Menus/Button Exit", nullptr);
+    });
+}
+
+}  // namespace tovrik
