@@ -50,6 +50,18 @@ GameObject* SpriteObject(const std::string& name, Transform* parent, std::shared
     return go;
 }
 
+// The scale that makes a sprite cover a world-space box (the backdrop fills the view at any
+// art resolution).
+Vector3 CoverScale(const std::shared_ptr<engine::Sprite>& sprite, float width, float height) {
+    if (!sprite) return Vector3::one();
+    engine::Vector3 size = sprite->bounds().size;
+    if (size.x <= 0 || size.y <= 0) return Vector3::one();
+    return {width / size.x, height / size.y, 1};
+}
+
+// The view of the play field's camera (orthographic size 5), with room for wide screens.
+constexpr float kViewWidth = 24.0f, kViewHeight = 10.0f;
+
 void BuildScene(engine::Scene&) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -57,8 +69,15 @@ void BuildScene(engine::Scene&) {
     cameraObject->transform()->setLocalPosition({0, 0, -10});
 
     GameObject* field = GameObject::Create("Play Field");
-    SpriteObject("Sky", field->transform(), FieldSprite("Sky"), {0, 0, 0}, {1, 1, 1}, -100);
-    SpriteObject("Hills Far", field->transform(), FieldSprite("Hills Far"), {0, -3, 0}, {1, 1, 1}, -90);
+    auto sky = FieldSprite("Sky");
+    GameObject* skyObject =
+        SpriteObject("Sky", field->transform(), sky, {0, 0, 0}, CoverScale(sky, kViewWidth, kViewHeight), -100);
+    // The sky picture is a white gradient for tinting: a day-time blue.
+    skyObject->GetComponent<SpriteRenderer>()->color = engine::Color{0.55f, 0.78f, 0.96f, 1.0f};
+    auto hills = FieldSprite("Hills Far");
+    Vector3 hillsScale = CoverScale(hills, kViewWidth, 0);
+    hillsScale.y = hillsScale.x;  // keep the hills' shape
+    SpriteObject("Hills Far", field->transform(), hills, {0, -4, 0}, hillsScale, -90);
     SpriteObject("Tower", field->transform(), FieldSprite("Tower"), {GameScene::HitLineX + 2.5f, -5, 0}, {1, 1, 1},
                  -50);
     GameObject* dragon =
