@@ -146,15 +146,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         GameObject* p = newParent->gameObject();
         go->parent_ = p;
         p->children_.push_back(std::move(owned));
-        if (p->scene_ != oldScene) {
-            std::vector<GameObject*> stack{go};
-            while (!stack.empty()) {
-                GameObject* g = stack.back();
-                stack.pop_back();
-                g->scene_ = p->scene_;
-                for (auto& c : g->children_) stack.push_back(c.get());
-            }
-        }
+        if (p->scene_ != oldScene) World::SetSceneOfSubtree(go, p->scene_);
     } else {
         go->parent_ = nullptr;
         oldScene->roots_.push_back(std::move(owned));

@@ -238,7 +238,6 @@ void World::DestroyGameObject(GameObject* go) {
         }
     for (auto& r : comps)
         if (Component* c = r.get()) c->MarkDead();
-    Ref<GameObject> alive(go);
     for (GameObject* g : objects) g->MarkDead();
 
     // Take it out of the tree, then free it (children and components with it).
@@ -298,10 +297,14 @@ void World::KeepAcrossLoads(Object* o) {
             target->roots_.push_back(std::move(owned));
             break;
         }
+    SetSceneOfSubtree(go, target);
+    BumpHierarchy();
+}
+
+void World::SetSceneOfSubtree(GameObject* go, Scene* scene) {
     std::vector<GameObject*> objects;
     CollectSubtree(go, objects);
-    for (GameObject* g : objects) g->scene_ = target;
-    BumpHierarchy();
+    for (GameObject* g : objects) g->scene_ = scene;
 }
 
 Scene* World::SceneForNewRoots() const {

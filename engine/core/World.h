@@ -35,6 +35,8 @@ public:
     void QueueDestroy(Object* o, float delay);
     void DestroyNow(Object* o);
     void KeepAcrossLoads(Object* o);
+    // The object and everything below it now belong to `scene`.
+    static void SetSceneOfSubtree(GameObject* go, Scene* scene);
 
     // Roots made with no parent go here (a scene being built, else the active scene).
     Scene* SceneForNewRoots() const;
