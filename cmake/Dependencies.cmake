@@ -18,3 +18,7 @@ target_link_libraries(tovrik_deps INTERFACE
   PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::FREETYPE PkgConfig::HARFBUZZ
   PkgConfig::VORBIS PkgConfig::SOUNDTOUCH PkgConfig::CURL PkgConfig::LIBZIP
   PkgConfig::PUGIXML PkgConfig::PNG nlohmann_json::nlohmann_json Threads::Threads)
+
+# FFmpeg decodes video; only the backend library links it.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+find_program(FFMPEG_PROGRAM ffmpeg REQUIRED)

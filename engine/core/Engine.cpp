@@ -27,6 +27,7 @@
 #include "engine/routines/Routine.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/UI.h"
+#include "engine/video/VideoClip.h"
 
 namespace engine {
 namespace {
@@ -82,6 +83,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
     RegisterRenderResourceLoaders();
     RegisterRenderBundleDecoders();
     RegisterAudioAssetLoaders();
+    RegisterVideoAssetLoaders();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
         error = "the audio backend '" + options_.audio + "' could not start";
