@@ -5,7 +5,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -26,9 +25,6 @@ bool IsWebAddress(const std::string& address) {
     };
     return starts("http://") || starts("https://");
 }
-
-// Headless runs wait for the decoder, so a run shows the same frames whatever the machine's load.
-bool WaitsForDecoder() { return Engine::Get().headless(); }
 
 }  // namespace
 
@@ -241,7 +237,7 @@ void VideoPlayer::Update() {
     // The clock starts once the first picture after Play shows.
     if (state_ == State::Prepared && playing_ && !seekPending_ && !waitingFirstPicture_)
         clock_ += double(Time::unscaledDeltaTime()) * speed_;
-    if (WaitsForDecoder()) WaitForDecoder();
+    if (waitForDecoder) WaitForDecoder();
 
     for (VideoDecoder::Notice& n : decoder_->TakeNotices()) {
         switch (n.kind) {

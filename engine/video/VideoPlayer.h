@@ -32,6 +32,9 @@ enum class VideoTimeReference { Freerun = 0, InternalTime = 1, ExternalTime = 2 
 
 class VideoPlayer : public Component {
 public:
+    // Set by the engine for headless runs: updates wait for the decoder, so a run shows the
+    // same frames whatever the machine's load.
+    static inline bool waitForDecoder = false;
     static inline double HeadlessStallGrace = 2.0;
     // A headless update never waits longer than this for the decoder.
     static constexpr double kHeadlessDeadline = 60.0;
