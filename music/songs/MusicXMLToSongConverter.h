@@ -1,5 +1,6 @@
 #pragma once
-// Turns the first part of a part-wise score into a Song: repeats and voltas unfolded,
+// Turns the first part of a part-wise score into a Song: repeats and voltas unfolded
+// (in the order of MeasureOrder, which the sheet's marker follows too),
 // tied notes merged, note types, dots and tuplets timed at the tempo of the metronome
 // marks, pitches turned into recorder notes, and every note shortened by a gap that
 // depends on the tempo. Made fresh for each conversion.
@@ -26,11 +27,6 @@ public:
             QuarterNoteDuration = 60.0f / bpm;
         }
     };
-    struct RepeatData {
-        bool IsRepeating = false;
-        int RepeatStartIndex = 0;
-        int RepeatEndIndex = 0;
-    };
     struct TieData {
         std::optional<MusicXml::Pitch> Pitch;
         float TieDuration = 0;
@@ -38,7 +34,6 @@ public:
     };
     struct OtherData {
         int OctaveFix = 0;
-        int MultipleRestCount = 0;
     };
 
     // Throws std::runtime_error for a note type or beat unit it does not know, and the
@@ -66,8 +61,6 @@ public:
 private:
     void Initialize(const MusicXml::ScorePartWise& score);
     void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure);
-    // The next measure index, and whether this measure is left out.
-    std::pair<int, bool> ProcessRepeats(const MusicXml::MeasurePartWise& measure, int index);
     void ProcessNotes(const MusicXml::MeasurePartWise& measure);
     void AddToTie(const MusicXml::Pitch& pitch, float duration);
     void FlushTie();
@@ -75,7 +68,6 @@ private:
     float MeasureLength() const;
 
     TimeData timeData_;
-    RepeatData repeatData_;
     TieData tieData_;
     OtherData otherData_;
     Song song_;
