@@ -21,6 +21,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/sdl/SdlBackends.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/Renderer.h"
@@ -64,6 +65,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
     Input::ResetAll();
     Application::ResetQuit();
 
+    InstallSdlBackends();
     video_ = options_.video == "sdl" ? CreateSdlVideo() : CreateNullVideo();
     if (!video_->Open(options_.title, options_.width, options_.height, error)) {
         video_.reset();
