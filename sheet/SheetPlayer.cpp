@@ -13,6 +13,7 @@
 #include "engine/tween/Shortcuts.h"
 #include "framework/events/Events.h"
 #include "music/songs/MeasureOrder.h"
+#include "music/songs/MusicXMLToSongConverter.h"
 #include "sheet/SheetInstantiator.h"
 #include "sheet/SheetTemplates.h"
 
@@ -106,12 +107,21 @@ engine::Routine SheetPlayer::playScoreRoutine() {
     walked_.clear();
     int nDivisions = 0;
     std::optional<MusicXml::Time> ts;
-    std::optional<MusicXml::Metronome> tempo;
-    float bpm = 0;
     float eventTime = 0;
 
     static const std::vector<MusicXml::MeasurePartWise> kNone;
     const auto& measures = score_ && !score_->Parts.empty() ? score_->Parts.front().Measures : kNone;
+    // The song's own tempo rule: the marker keeps time with what is heard.
+    MusicXMLToSongConverter::TempoRule tempoRule;
+    try {
+        if (score_ && !score_->Parts.empty()) tempoRule = MusicXMLToSongConverter::ChooseTempoRule(score_->Parts.front());
+    } catch (const std::exception& e) {
+        // The walk stops before it begins; the marker stays and the player still counts as running.
+        engine::Log::Error(e.what());
+        routine = {};
+        co_return;
+    }
+    float bpm = tempoRule.OpeningTempo;
     const std::vector<int> slots = SlotsOf(measures);
     const int count = static_cast<int>(std::min(objs_.size(), measures.size()));
 
@@ -124,17 +134,11 @@ engine::Routine SheetPlayer::playScoreRoutine() {
             if (measure.Attributes->Divisions != 0) nDivisions = measure.Attributes->Divisions;
             if (measure.Attributes->Time) ts = measure.Attributes->Time;
         }
-        if (measure.Direction && measure.Direction->DirectionType && measure.Direction->DirectionType->Metronome) {
-            const auto& mark = *measure.Direction->DirectionType->Metronome;
-            if (!tempo || tempo->BeatUnit != mark.BeatUnit || tempo->PerMinute != mark.PerMinute) {
-                tempo = mark;
-                try {
-                    bpm = GetLengthValueFromNoteType(mark.BeatUnit.value_or("")) * mark.PerMinute;
-                } catch (const std::exception& e) {
-                    engine::Log::Error(e.what());
-                    return false;
-                }
-            }
+        try {
+            if (std::optional<float> tempo = MusicXMLToSongConverter::MeasureTempo(measure, tempoRule)) bpm = *tempo;
+        } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+            return false;
         }
         return true;
     };
@@ -157,8 +161,10 @@ engine::Routine SheetPlayer::playScoreRoutine() {
     for (const MeasureVisit& visit : MeasureOrder::Walk(measures)) {
         if (visit.index >= count) break;
         bool known = true;
-        if (visit.afterJump)
+        if (visit.afterJump) {
+            bpm = tempoRule.OpeningTempo;
             for (int j = 0; j < visit.index && known; ++j) known = apply(measures[static_cast<size_t>(j)]);
+        }
         const auto& measure = measures[static_cast<size_t>(visit.index)];
         if (!known || !apply(measure)) {
             // The walk stops here; the marker stays and the player still counts as running.
@@ -175,9 +181,8 @@ engine::Routine SheetPlayer::playScoreRoutine() {
             // One rest of the whole measure, shown on the measure's first figure (the hidden
             // rest of a collapsed run) when it has one.
             if (!figures.empty() && figures.front()) moveTo(figures.front().get(), y);
-            const int beats = ts && ts->BeatType > 0 ? ts->Beats : 4;
-            const int beatType = ts && ts->BeatType > 0 ? ts->BeatType : 4;
-            eventTime += 4.0f * static_cast<float>(beats) / static_cast<float>(beatType);
+            // As long as the song's: before any time signature a measure has no length.
+            if (ts && ts->BeatType > 0) eventTime += 4.0f * static_cast<float>(ts->Beats) / static_cast<float>(ts->BeatType);
             while (time < eventTime) {
                 advance();
                 co_await engine::NextFrame{};

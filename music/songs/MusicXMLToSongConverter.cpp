@@ -109,8 +109,8 @@ void MusicXMLToSongConverter::Initialize(const ScorePartWise& score) {
     const auto& first = score.Parts.front().Measures.front();
     if (first.Attributes && first.Attributes->Clef && first.Attributes->Clef->OctaveChange != 0)
         otherData_.OctaveFix = 0;
-    ChooseOpeningTempo(score.Parts.front());
-    timeData_.SetBpm(openingTempo_);
+    tempoRule_ = ChooseTempoRule(score.Parts.front());
+    timeData_.SetBpm(tempoRule_.OpeningTempo);
 }
 
 namespace {
@@ -122,23 +122,25 @@ const Metronome* MetronomeOf(const MeasurePartWise& measure) {
 bool UsableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
 }  // namespace
 
-void MusicXMLToSongConverter::ChooseOpeningTempo(const PartWisePart& part) {
-    tempoFromSound_ = false;
+MusicXMLToSongConverter::TempoRule MusicXMLToSongConverter::ChooseTempoRule(const PartWisePart& part) {
     for (const MeasurePartWise& measure : part.Measures)
         if (const Metronome* metronome = MetronomeOf(measure)) {
             float bpm = CalculateBpm(*metronome);
-            if (UsableTempo(bpm)) {
-                openingTempo_ = bpm;
-                return;
-            }
+            if (UsableTempo(bpm)) return {bpm, false};
         }
-    tempoFromSound_ = true;
     for (const MeasurePartWise& measure : part.Measures)
-        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) {
-            openingTempo_ = *measure.SoundTempo;
-            return;
-        }
-    openingTempo_ = DefaultTempo;
+        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) return {*measure.SoundTempo, true};
+    return {DefaultTempo, true};
+}
+
+std::optional<float> MusicXMLToSongConverter::MeasureTempo(const MeasurePartWise& measure, const TempoRule& rule) {
+    if (rule.FromSound) {
+        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) return *measure.SoundTempo;
+    } else if (const Metronome* metronome = MetronomeOf(measure)) {
+        float bpm = CalculateBpm(*metronome);
+        if (UsableTempo(bpm)) return bpm;
+    }
+    return std::nullopt;
 }
 
 void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure) {
@@ -146,16 +148,11 @@ void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& meas
         if (measure.Attributes->Divisions != 0) timeData_.DivisionsPerQuarterNote = measure.Attributes->Divisions;
         if (measure.Attributes->Time) timeData_.TimeSignature = *measure.Attributes->Time;
     }
-    if (tempoFromSound_) {
-        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) timeData_.SetBpm(*measure.SoundTempo);
-    } else if (const Metronome* metronome = MetronomeOf(measure)) {
-        float bpm = CalculateBpm(*metronome);
-        if (UsableTempo(bpm))
-            timeData_.SetBpm(bpm);
-        else  // a tempo of 0 would stretch every later note without end
-            engine::Log::Warning("Measure " + std::to_string(measure.Number) + " of \"" + songName_ +
-                                 "\" has a metronome mark without a tempo; the tempo before it stays");
-    }
+    if (std::optional<float> bpm = MeasureTempo(measure, tempoRule_))
+        timeData_.SetBpm(*bpm);
+    else if (!tempoRule_.FromSound && MetronomeOf(measure))  // a tempo of 0 would stretch every later note without end
+        engine::Log::Warning("Measure " + std::to_string(measure.Number) + " of \"" + songName_ +
+                             "\" has a metronome mark without a tempo; the tempo before it stays");
     if (song_.bpm == 0) {
         song_.bpm = timeData_.Bpm;
         song_.minDurationWithTail = timeData_.QuarterNoteDuration / 2.5f;
@@ -228,7 +225,7 @@ Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) 
     for (const MeasureVisit& visit : MeasureOrder::Walk(measures)) {
         if (visit.afterJump) {
             // Divisions, time signature and tempo as they stand at the jump target.
-            timeData_.SetBpm(openingTempo_);
+            timeData_.SetBpm(tempoRule_.OpeningTempo);
             for (int j = 0; j < visit.index; ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)]);
         }
         const MeasurePartWise& measure = measures[static_cast<size_t>(visit.index)];

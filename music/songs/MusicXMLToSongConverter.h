@@ -57,6 +57,16 @@ public:
     static bool HasRepeatEnd(const MusicXml::MeasureBase& measure);
     static bool HasRepeatEndingNumber(const MusicXml::MeasureBase& measure);
 
+    // Which marks set a part's tempo, and the tempo it opens with (up to its first mark). The
+    // sheet's marker keeps time by the same rule, so it stays with the song.
+    struct TempoRule {
+        float OpeningTempo = DefaultTempo;
+        bool FromSound = false;  // no metronome mark anywhere: <sound tempo> marks rule
+    };
+    static TempoRule ChooseTempoRule(const MusicXml::PartWisePart& part);
+    // The tempo the measure sets under the rule; nothing when it sets none or an unusable one.
+    static std::optional<float> MeasureTempo(const MusicXml::MeasurePartWise& measure, const TempoRule& rule);
+
     // Development aid: logs when the notes of a measure do not fill its time signature.
     void CompareNoteAndMeasureDurations(const MusicXml::MeasurePartWise& measure, float startTime) const;
 
@@ -64,8 +74,6 @@ public:
 
 private:
     void Initialize(const MusicXml::ScorePartWise& score);
-    // The tempo from the start up to the first mark, and which marks set the tempo.
-    void ChooseOpeningTempo(const MusicXml::PartWisePart& part);
     void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure);
     void ProcessNotes(const MusicXml::MeasurePartWise& measure);
     void AddToTie(const MusicXml::Pitch& pitch, float duration);
@@ -79,8 +87,7 @@ private:
     Song song_;
     const MusicXml::ScorePartWise* score_ = nullptr;
     std::string songName_;
-    float openingTempo_ = DefaultTempo;
-    bool tempoFromSound_ = false;  // the score has no metronome mark: <sound tempo> marks rule
+    TempoRule tempoRule_;
 };
 
 }  // namespace tovrik
