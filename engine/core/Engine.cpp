@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/mic/Microphone.h"
+#include "engine/mic/file/FileCaptureDevice.h"
 #include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
@@ -60,6 +61,14 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
     if (options_.inputScript) {
         script_ = InputScript::Load(*options_.inputScript, error);
         if (!script_) return false;
+    }
+    if (options_.micFile) {
+        std::string why;
+        if (!FileCaptureDevice::Read(*options_.micFile, why)) {
+            error = "the microphone file '" + *options_.micFile + "' cannot be used: " + why;
+            script_.reset();
+            return false;
+        }
     }
 
     Time::Reset();
