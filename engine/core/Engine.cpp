@@ -20,6 +20,7 @@
 #include "engine/mic/file/FileCaptureDevice.h"
 #include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileAccess.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/sdl/SdlBackends.h"
@@ -71,6 +72,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         }
     }
 
+    FileAccess::SweepTemporaryFiles();
     Time::Reset();
     if (options_.fixedDt > 0) Time::SetFixedRealtime(options_.fixedDt);
     Input::ResetAll();
