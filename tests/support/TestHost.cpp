@@ -53,12 +53,8 @@ TestHost::TestHost(const Config& config) {
 }
 
 TestHost::~TestHost() {
-    engine::Engine::Get().Shutdown();
-    engine::SceneManager::ClearRegistrations();
-    engine::Templates::Clear();
-    engine::Resources::ResetLoaders();
+    engine::Engine::ResetGlobalState();
     engine::Resources::SetRoot(TOVRIK_RESOURCES_DIR);
-    engine::Storage::ResetRoot();
     engine::Log::RemoveSink(sink_);
 }
 
