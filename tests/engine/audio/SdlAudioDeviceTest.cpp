@@ -7,6 +7,7 @@
 #include "tests/support/Skip.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioVoice.h"
+#include "engine/platform/sdl/SdlBackends.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ namespace {
 // mixer is driven off the main thread while the test talks to the source.
 TEST(SdlAudioDeviceTest, CallbackThreadAdvancesClockAndSources) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    InstallSdlBackends();
     if (!Audio::Init(AudioBackend::Sdl, 48000)) {
         Audio::Shutdown();
         TOVRIK_SKIP_MISSING("SDL has no dummy audio driver here");
