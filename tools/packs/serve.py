@@ -6,6 +6,7 @@
     tools/packs/serve.py --updated ID         that file gets today's date in the list, as when the maker
                                               publishes a new version of it (repeatable)
     tools/packs/serve.py --stall ID           that file stops halfway and the store goes quiet (repeatable)
+    tools/packs/serve.py --rate 200000        at most this many bytes a second per file, to watch progress
     tools/packs/serve.py --source DIR --store DIR --no-build
 
 The game asks for <address>dlclist and <address>Android/<file id>; point it here with the file
@@ -21,6 +22,7 @@ import posixpath
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -41,6 +43,7 @@ class StoreHandler(http.server.BaseHTTPRequestHandler):
     server_version = "TovrikPackStore/1"
     store = ""
     stalled = frozenset()
+    rate = 0  # bytes a second per answer; 0: as fast as it goes
     quiet = threading.Event()
 
     def file_for(self, target):
@@ -75,7 +78,19 @@ class StoreHandler(http.server.BaseHTTPRequestHandler):
             self.log_message("stalling %s after %d of %d bytes", relative, len(body) // 2, len(body))
             self.quiet.wait()
             return
-        self.wfile.write(body)
+        self.send_body(body)
+
+    def send_body(self, body):
+        if not self.rate:
+            self.wfile.write(body)
+            return
+        chunk = max(1, self.rate // 20)
+        for start in range(0, len(body), chunk):
+            if self.quiet.is_set():
+                return
+            self.wfile.write(body[start:start + chunk])
+            self.wfile.flush()
+            time.sleep(chunk / self.rate)
 
     def do_POST(self):
         self.send_error(405, "The store only answers GET")
@@ -95,6 +110,7 @@ def main():
     parser.add_argument("--no-build", action="store_true", help="serve the store as it is")
     parser.add_argument("--updated", action="append", default=[], metavar="ID", help="a file with a new date")
     parser.add_argument("--stall", action="append", default=[], metavar="ID", help="a file that stalls halfway")
+    parser.add_argument("--rate", type=int, default=0, help="bytes a second per file (default: no limit)")
     args = parser.parse_args()
 
     if not args.no_build:
@@ -106,6 +122,7 @@ def main():
 
     StoreHandler.store = args.store
     StoreHandler.stalled = frozenset(args.stall)
+    StoreHandler.rate = max(0, args.rate)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), StoreHandler)
     server.daemon_threads = True
     address = "http://127.0.0.1:%d/" % server.server_address[1]
