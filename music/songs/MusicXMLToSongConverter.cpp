@@ -119,6 +119,36 @@ void MusicXMLToSongConverter::Initialize(const ScorePartWise& score) {
     const auto& first = score.Parts.front().Measures.front();
     if (first.Attributes && first.Attributes->Clef && first.Attributes->Clef->OctaveChange != 0)
         otherData_.OctaveFix = 0;
+    ChooseOpeningTempo(score.Parts.front());
+    timeData_.SetBpm(openingTempo_);
+}
+
+namespace {
+const Metronome* MetronomeOf(const MeasurePartWise& measure) {
+    if (!measure.Direction || !measure.Direction->DirectionType || !measure.Direction->DirectionType->Metronome)
+        return nullptr;
+    return &*measure.Direction->DirectionType->Metronome;
+}
+bool UsableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
+}  // namespace
+
+void MusicXMLToSongConverter::ChooseOpeningTempo(const PartWisePart& part) {
+    tempoFromSound_ = false;
+    for (const MeasurePartWise& measure : part.Measures)
+        if (const Metronome* metronome = MetronomeOf(measure)) {
+            float bpm = CalculateBpm(*metronome);
+            if (UsableTempo(bpm)) {
+                openingTempo_ = bpm;
+                return;
+            }
+        }
+    tempoFromSound_ = true;
+    for (const MeasurePartWise& measure : part.Measures)
+        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) {
+            openingTempo_ = *measure.SoundTempo;
+            return;
+        }
+    openingTempo_ = DefaultTempo;
 }
 
 void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure) {
@@ -126,9 +156,11 @@ void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& meas
         if (measure.Attributes->Divisions != 0) timeData_.DivisionsPerQuarterNote = measure.Attributes->Divisions;
         if (measure.Attributes->Time) timeData_.TimeSignature = *measure.Attributes->Time;
     }
-    if (measure.Direction && measure.Direction->DirectionType && measure.Direction->DirectionType->Metronome) {
-        float bpm = CalculateBpm(*measure.Direction->DirectionType->Metronome);
-        if (bpm > 0 && std::isfinite(bpm))
+    if (tempoFromSound_) {
+        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) timeData_.SetBpm(*measure.SoundTempo);
+    } else if (const Metronome* metronome = MetronomeOf(measure)) {
+        float bpm = CalculateBpm(*metronome);
+        if (UsableTempo(bpm))
             timeData_.SetBpm(bpm);
         else  // a tempo of 0 would stretch every later note without end
             engine::Log::Warning("Measure " + std::to_string(measure.Number) + " of \"" + songName_ +
@@ -245,6 +277,7 @@ Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) 
         }
         if (next != i + 1) {
             // Divisions, time signature and tempo as they stand at the jump target.
+            timeData_.SetBpm(openingTempo_);
             for (int j = 0; j <= std::min(next, count - 1); ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)]);
         }
         i = next;

@@ -2,7 +2,9 @@
 // Turns the first part of a part-wise score into a Song: repeats and voltas unfolded,
 // tied notes merged, note types, dots and tuplets timed at the tempo of the metronome
 // marks, pitches turned into recorder notes, and every note shortened by a gap that
-// depends on the tempo. Made fresh for each conversion.
+// depends on the tempo. A score without metronome marks takes its tempo from its
+// <sound tempo> marks, and one with neither plays at MusicXML's default of 120; notes
+// before the first mark play at the tempo of that mark. Made fresh for each conversion.
 #include <optional>
 #include <string>
 
@@ -14,6 +16,8 @@ namespace tovrik {
 class MusicXMLToSongConverter {
 public:
     static constexpr const char* IndieZovevaName = "Indie Zoveva";
+    // Quarter notes per minute of a score that gives no tempo (MusicXML's default).
+    static constexpr float DefaultTempo = 120;
 
     struct TimeData {
         float CurrentTime = 0;
@@ -65,6 +69,8 @@ public:
 
 private:
     void Initialize(const MusicXml::ScorePartWise& score);
+    // The tempo from the start up to the first mark, and which marks set the tempo.
+    void ChooseOpeningTempo(const MusicXml::PartWisePart& part);
     void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure);
     // The next measure index, and whether this measure is left out.
     std::pair<int, bool> ProcessRepeats(const MusicXml::MeasurePartWise& measure, int index);
@@ -81,6 +87,8 @@ private:
     Song song_;
     const MusicXml::ScorePartWise* score_ = nullptr;
     std::string songName_;
+    float openingTempo_ = DefaultTempo;
+    bool tempoFromSound_ = false;  // the score has no metronome mark: <sound tempo> marks rule
 };
 
 }  // namespace tovrik
