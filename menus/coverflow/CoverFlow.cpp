@@ -103,8 +103,10 @@ void CoverFlow::initialize() {
 
 void CoverFlow::createBackgroundText() {
     if (backgroundInfoText || UpdatingStoreTemplate.empty()) return;
+    if (backgroundInfoObject_) engine::Object::Destroy(backgroundInfoObject_.get());
     engine::GameObject* go = engine::Templates::Instantiate(UpdatingStoreTemplate, Panel ? Panel->transform() : transform());
     if (!go) return;
+    backgroundInfoObject_ = go;
     backgroundInfoText = engine::Ref<engine::TextUGUI>(go->GetComponentInChildren<engine::TextUGUI>());
     if (!backgroundInfoText) {
         engine::Log::Error("The background text template has no text: " + UpdatingStoreTemplate);
@@ -515,9 +517,11 @@ void CoverFlow::fadeBlocker(bool open) {
     blockerTween_ = t;
 }
 
-void CoverFlow::AnimateOpenCoverFlow(Done done) {
+engine::Sequence CoverFlow::AnimateOpenCoverFlow() {
     canClick = true;
     canDragCovers = true;
+    // The covers' places come from the timeline (a close cut short may have left them astray).
+    if (auto* anim = coverFlowAnimation.get(); anim && numberOfCovers > 1) anim->Goto(anim->Elapsed());
     engine::Sequence seq = engine::DOTween::Sequence();
     if (engine::Transform* parent = CoversParent.get()) {
         for (int i = 0; i < parent->childCount(); ++i) {
@@ -538,13 +542,11 @@ void CoverFlow::AnimateOpenCoverFlow(Done done) {
         seq.InsertCallback(animationOpenCoverFlowDuration, [self] {
             if (CoverFlow* flow = self.get()) flow->ShowInformationForSelectedCover();
         });
-    seq.OnComplete([done] {
-        if (done) done();
-    });
     openCoverFlowSeq = seq;
+    return seq;
 }
 
-void CoverFlow::AnimateCloseCoverFlow(Done done) {
+engine::Sequence CoverFlow::AnimateCloseCoverFlow() {
     canClick = false;
     canDragCovers = false;
     struct Place {
@@ -583,9 +585,7 @@ void CoverFlow::AnimateCloseCoverFlow(Done done) {
             flow->canDragCovers = true;
         }
     });
-    seq.OnComplete([done] {
-        if (done) done();
-    });
+    return seq;
 }
 
 // ---- the download watcher ------------------------------------------------------------------
@@ -643,8 +643,9 @@ void CoverFlow::endDownloadWatcher(bool hadUpdates) {
     const std::size_t packs = PackInfo::GetPackInfoList(MusicDlcManager::GetPackList()).size();
     if (numberOfCovers == 0) {
         instantiateCovers();
-        if (numberOfCovers > 0 && backgroundInfoText) {
-            engine::Object::Destroy(backgroundInfoText->gameObject());
+        if (numberOfCovers > 0 && backgroundInfoObject_) {
+            engine::Object::Destroy(backgroundInfoObject_.get());
+            backgroundInfoObject_.Reset();
             backgroundInfoText.Reset();
         }
     }
@@ -691,7 +692,7 @@ engine::Routine CoverFlow::rebuildCovers() {
     }
     instantiateCovers();
     engine::Ref<CoverFlow> self(this);
-    AnimateOpenCoverFlow([self] {
+    AnimateOpenCoverFlow().OnComplete([self] {
         if (CoverFlow* flow = self.get()) flow->ShowInformationForSelectedCover();
     });
 }

@@ -86,8 +86,8 @@ public:
     engine::CanvasGroup* CanvasGroup() override { return canvasGroup_.get(); }
     void Setup() override;
     void Cleanup() override;
-    void AnimateOpenCoverFlow(Done done) override;
-    void AnimateCloseCoverFlow(Done done) override;
+    engine::Sequence AnimateOpenCoverFlow() override;
+    engine::Sequence AnimateCloseCoverFlow() override;
     void ShowInformationForSelectedCover() override;
     void DisableInteraction() override { canDragCovers = false; }
     void EnableInteraction() { canClick = true, canDragCovers = true; }
@@ -180,6 +180,7 @@ private:
     engine::RoutineHandle goToAnimation;
     float originalCoverDetailsPositionX = 0;
     engine::Ref<engine::TextUGUI> backgroundInfoText;
+    engine::Ref<engine::GameObject> backgroundInfoObject_;
     bool isCheckingDownloads = false;
     int dlcListFailedCount = 0;
     int packsFailedCount = 0;

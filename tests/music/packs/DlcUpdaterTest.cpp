@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/Storage.h"
-#include "tests/music/packs/PackStoreFixture.h"
+#include "tests/support/PackStoreFixture.h"
 
 namespace tovrik::test {
 namespace {
