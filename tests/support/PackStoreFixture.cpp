@@ -1,5 +1,5 @@
+#include "tests/support/PackStoreFixture.h"
 #include "tests/support/Skip.h"
-#include "tests/music/packs/PackStoreFixture.h"
 
 #include <algorithm>
 #include <chrono>
