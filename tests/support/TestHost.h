@@ -38,6 +38,8 @@ public:
         int height = 720;
         std::optional<std::string> micFile;
         std::optional<std::string> resources;
+        // A storage folder that outlives the host (a restart of the game); a fresh one else.
+        std::optional<std::filesystem::path> storage;
     };
 
     TestHost();
@@ -50,6 +52,10 @@ public:
     // Steps until done() holds (checked after each frame); false when maxFrames ran out.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
     void StepSeconds(double seconds);
+    // For waits on another thread or process (a loopback server): steps until done() holds,
+    // never letting the frame clock run ahead of the wall clock, so the game's own time-outs
+    // do not fire early on a busy machine. False after wallSeconds of real time.
+    bool StepUntilAnswered(const std::function<bool()>& done, double wallSeconds = 60);
 
     // Input for the next frame: a press lasts one frame.
     void PressKey(engine::KeyCode key);
@@ -66,13 +72,14 @@ public:
     int CountLogs(engine::LogLevel atLeast) const;
     void ClearLogs() { logs_.clear(); }
 
-    const std::filesystem::path& storage() const { return storage_.path(); }
+    const std::filesystem::path& storage() const { return storagePath_; }
 
 private:
     std::vector<engine::LogLine> logs_;
     std::vector<std::function<void()>> pending_;
     std::vector<std::function<void()>> after_;
     TempDir storage_;
+    std::filesystem::path storagePath_;
     int sink_ = 0;
     int hook_ = 0;
 };
