@@ -4,11 +4,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "music/musicxml/MusicXmlParserException.h"
 #include "music/notes/Flute.h"
 #include "music/notes/Notes.h"
 
@@ -46,7 +48,28 @@ bool HasRepeat(const MeasureBase& measure, std::string_view direction) {
         return b.Repeat && b.Repeat->Direction && EqualsIgnoringCase(*b.Repeat->Direction, direction);
     });
 }
+bool KnownType(std::string_view type) {
+    return std::any_of(NoteTypeLengths.begin(), NoteTypeLengths.end(),
+                       [&](const NoteTypeLength& row) { return row.type == type; });
+}
 }  // namespace
+
+SongConversionException::SongConversionException(std::string key, const std::vector<std::string>& args)
+    : std::runtime_error(MusicXMLParserException::BuildMessage(key, args)), key_(std::move(key)) {}
+
+void MusicXMLToSongConverter::FailAtNote(const char* key, const std::string& value) const {
+    throw SongConversionException(
+        key, {std::to_string(noteIndex_ + 1), score_->Parts.front().Id, std::to_string(measureIndex_ + 1), value});
+}
+
+float MusicXMLToSongConverter::MarkTempo(const Metronome& metronome, int index) const {
+    const std::string part = score_->Parts.front().Id, measure = std::to_string(index + 1);
+    if (!metronome.BeatUnit || metronome.BeatUnit->empty())
+        throw SongConversionException(SongConversionException::BeatUnitMissingKey, {part, measure});
+    if (!KnownType(*metronome.BeatUnit))
+        throw SongConversionException(SongConversionException::BeatUnitUnknownKey, {part, measure, *metronome.BeatUnit});
+    return CalculateBpm(metronome);
+}
 
 float MusicXMLToSongConverter::GetLengthValueFromNoteType(const std::string& type) {
     for (const NoteTypeLength& row : NoteTypeLengths)
@@ -134,9 +157,9 @@ bool UsableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
 
 void MusicXMLToSongConverter::ChooseOpeningTempo(const PartWisePart& part) {
     tempoFromSound_ = false;
-    for (const MeasurePartWise& measure : part.Measures)
-        if (const Metronome* metronome = MetronomeOf(measure)) {
-            float bpm = CalculateBpm(*metronome);
+    for (size_t i = 0; i < part.Measures.size(); ++i)
+        if (const Metronome* metronome = MetronomeOf(part.Measures[i])) {
+            float bpm = MarkTempo(*metronome, static_cast<int>(i));
             if (UsableTempo(bpm)) {
                 openingTempo_ = bpm;
                 return;
@@ -151,7 +174,7 @@ void MusicXMLToSongConverter::ChooseOpeningTempo(const PartWisePart& part) {
     openingTempo_ = DefaultTempo;
 }
 
-void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure) {
+void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure, int index) {
     if (measure.Attributes) {
         if (measure.Attributes->Divisions != 0) timeData_.DivisionsPerQuarterNote = measure.Attributes->Divisions;
         if (measure.Attributes->Time) timeData_.TimeSignature = *measure.Attributes->Time;
@@ -159,7 +182,7 @@ void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& meas
     if (tempoFromSound_) {
         if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) timeData_.SetBpm(*measure.SoundTempo);
     } else if (const Metronome* metronome = MetronomeOf(measure)) {
-        float bpm = CalculateBpm(*metronome);
+        float bpm = MarkTempo(*metronome, index);
         if (UsableTempo(bpm))
             timeData_.SetBpm(bpm);
         else  // a tempo of 0 would stretch every later note without end
@@ -197,13 +220,19 @@ float MusicXMLToSongConverter::MeasureLength() const {
     const Time& t = timeData_.TimeSignature;
     // Before any time signature an empty measure has no length to pass.
     if (t.BeatType == 0) return 0;
-    return timeData_.QuarterNoteDuration * (static_cast<float>(t.Beats * 4) / static_cast<float>(t.BeatType));
+    // The product in 64 bits: a huge beat count must not overflow.
+    return timeData_.QuarterNoteDuration *
+           (static_cast<float>(static_cast<int64_t>(t.Beats) * 4) / static_cast<float>(t.BeatType));
 }
 
-void MusicXMLToSongConverter::ProcessNotes(const MeasurePartWise& measure) {
+void MusicXMLToSongConverter::ProcessNotes(const MeasurePartWise& measure, int index) {
+    measureIndex_ = index;
     for (const MeasureElement& element : measure.MeasureElements) {
         const Note* note = std::get_if<Note>(&element);
         if (!note) continue;
+        noteIndex_ = note->IndexInMeasure;
+        if (note->Type.empty()) FailAtNote(SongConversionException::NoteTypeMissingKey);
+        if (!KnownType(note->Type)) FailAtNote(SongConversionException::NoteTypeUnknownKey, note->Type);
         float d = CalculateNoteDuration(*note) * timeData_.QuarterNoteDuration;
         if (!note->IsRest && note->Pitch) {
             if (IsStartOfTie(*note)) {
@@ -241,6 +270,8 @@ void MusicXMLToSongConverter::FlushTie() {
 }
 
 void MusicXMLToSongConverter::EmitNote(const Pitch& pitch, float duration, float time) {
+    if (pitch.Step.empty() || std::string_view("ABCDEFG").find(pitch.Step[0]) == std::string_view::npos)
+        FailAtNote(SongConversionException::PitchStepKey, pitch.Step);
     SongNote note;
     note.length = GetUpdatedNoteDuration(songName_, duration, timeData_);
     note.fluteIndex = GetFluteIndex(pitch, otherData_.OctaveFix);
@@ -258,7 +289,7 @@ Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) 
     const int count = static_cast<int>(measures.size());
     for (int i = 0; i < count;) {
         const MeasurePartWise& measure = measures[static_cast<size_t>(i)];
-        ApplyMeasureProperties(measure);
+        ApplyMeasureProperties(measure, i);
         auto [next, skipped] = ProcessRepeats(measure, i);
         if (!skipped) {
             int r = measure.Attributes && measure.Attributes->Style ? measure.Attributes->Style->MultipleRest : 0;
@@ -267,7 +298,7 @@ Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) 
             else
                 r = otherData_.MultipleRestCount;
             if (r <= 0 && !measure.MeasureElements.empty()) {
-                ProcessNotes(measure);
+                ProcessNotes(measure, i);
             } else {
                 // A whole-measure rest: a multi-measure rest, a measure it covers, or an
                 // emptied (collapsed) measure.
@@ -278,7 +309,7 @@ Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) 
         if (next != i + 1) {
             // Divisions, time signature and tempo as they stand at the jump target.
             timeData_.SetBpm(openingTempo_);
-            for (int j = 0; j <= std::min(next, count - 1); ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)]);
+            for (int j = 0; j <= std::min(next, count - 1); ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)], j);
         }
         i = next;
     }
