@@ -39,7 +39,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/corpus-$t"
   extra=()
   [ -f fuzz/$t.dict ] && extra+=("-dict=fuzz/$t.dict")
-  [ $t = localization ] && extra+=("-max_len=4096")  # whole sheets are slow to mutate
+  [ $t = localization ] && extra+=("-max_len=1024")  # whole sheets mutate too slowly
   if build/fuzz/fuzz/fuzz_$t "$work/corpus-$t" "$work/seeds-$t" -max_total_time=$per -timeout=10 "${extra[@]}" \
       -rss_limit_mb=2048 -artifact_prefix="$findings/$t-" >"$work/$t.log" 2>&1; then
     echo "fuzz_$t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$work/$t.log" | tail -1)s, nothing found"
