@@ -17,3 +17,7 @@ find_package(Threads REQUIRED)
 # the game's layers add pugixml for the score and description readers.
 add_library(tovrik_deps INTERFACE)
 target_link_libraries(tovrik_deps INTERFACE PkgConfig::PUGIXML nlohmann_json::nlohmann_json Threads::Threads)
+
+# FFmpeg decodes video; only engine_ffmpeg links it.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+find_program(FFMPEG_PROGRAM ffmpeg REQUIRED)

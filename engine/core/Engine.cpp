@@ -28,6 +28,8 @@
 #include "engine/routines/Routine.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/UI.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace engine {
 namespace {
@@ -84,6 +86,8 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
     RegisterRenderResourceLoaders();
     RegisterRenderBundleDecoders();
     RegisterAudioAssetLoaders();
+    RegisterVideoAssetLoaders();
+    VideoPlayer::waitForDecoder = video_->IsHeadless();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
         error = "the audio backend '" + options_.audio + "' could not start";

@@ -19,6 +19,15 @@ std::string ProtectedData::GetDLCBlobLink() {
     return IsUWP() ? p.DLCBlobUWPUpdatedLink : p.DLCBlobLink;
 }
 
+std::string ProtectedData::GetStorageServiceAddress() {
+    // "https://host:port/any/path" -> "https://host:port"
+    const std::string link = GetDLCBlobLink();
+    const auto scheme = link.find("://");
+    if (scheme == std::string::npos) return link;
+    const auto slash = link.find('/', scheme + 3);
+    return slash == std::string::npos ? link : link.substr(0, slash);
+}
+
 std::string ProtectedData::GetDLCBlobParameters() {
     const ProtectedData& p = Current();
     if (p.UseDlcDev) return p.DLCBlobDevParameters;
@@ -34,6 +43,8 @@ bool ProtectedData::IsUWP() {
 }
 
 std::string ProtectedData::GetAccountWebServicesBaseUrl() { return Current().accountWebServicesBaseUrl; }
+std::string ProtectedData::GetDeveloperLogin() { return Current().developerLogin; }
+std::string ProtectedData::GetDeveloperPassword() { return Current().developerPassword; }
 
 void ProtectedData::Awake() {
     if (instance_ && instance_.get() != this) {

@@ -20,6 +20,9 @@ public:
     std::string DLCBlobUWPUpdatedParameters;
     bool UseDlcDev = false;
     std::string accountWebServicesBaseUrl = "https://accounts.tovrik.example";
+    // The login panel's developer credentials: they unlock without asking the service.
+    std::string developerLogin = "hutpi@lornq";
+    std::string developerPassword = "vebdo";
 
     static constexpr const char* Endpoint_Login = "/auth/login";
     static constexpr const char* Endpoint_Logout = "/auth/logout";
@@ -34,9 +37,13 @@ public:
     static std::string GetUserdataXorKey();
     static std::string GetScoresXorKey();
     static std::string GetDLCBlobLink();
+    // Scheme and host (and port) of the maker's storage service, where the packs lie.
+    static std::string GetStorageServiceAddress();
     static std::string GetDLCBlobParameters();
     static bool IsUWP();
     static std::string GetAccountWebServicesBaseUrl();
+    static std::string GetDeveloperLogin();
+    static std::string GetDeveloperPassword();
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,5 +1,6 @@
 #pragma once
-// Turns the first part of a part-wise score into a Song: repeats and voltas unfolded,
+// Turns the first part of a part-wise score into a Song: repeats and voltas unfolded
+// (in the order of MeasureOrder, which the sheet's marker follows too),
 // tied notes merged, note types, dots and tuplets timed at the tempo of the metronome
 // marks, pitches turned into recorder notes, and every note shortened by a gap that
 // depends on the tempo. A score without metronome marks takes its tempo from its
@@ -54,11 +55,6 @@ public:
             QuarterNoteDuration = 60.0f / bpm;
         }
     };
-    struct RepeatData {
-        bool IsRepeating = false;
-        int RepeatStartIndex = 0;
-        int RepeatEndIndex = 0;
-    };
     struct TieData {
         std::optional<MusicXml::Pitch> Pitch;
         float TieDuration = 0;
@@ -66,7 +62,6 @@ public:
     };
     struct OtherData {
         int OctaveFix = 0;
-        int MultipleRestCount = 0;
     };
 
     // Throws SongConversionException for a note type or beat unit it does not know and
@@ -87,6 +82,16 @@ public:
     static bool HasRepeatEnd(const MusicXml::MeasureBase& measure);
     static bool HasRepeatEndingNumber(const MusicXml::MeasureBase& measure);
 
+    // Which marks set a part's tempo, and the tempo it opens with (up to its first mark). The
+    // sheet's marker keeps time by the same rule, so it stays with the song.
+    struct TempoRule {
+        float OpeningTempo = DefaultTempo;
+        bool FromSound = false;  // no metronome mark anywhere: <sound tempo> marks rule
+    };
+    static TempoRule ChooseTempoRule(const MusicXml::PartWisePart& part);
+    // The tempo the measure sets under the rule; nothing when it sets none or an unusable one.
+    static std::optional<float> MeasureTempo(const MusicXml::MeasurePartWise& measure, const TempoRule& rule);
+
     // Development aid: logs when the notes of a measure do not fill its time signature.
     void CompareNoteAndMeasureDurations(const MusicXml::MeasurePartWise& measure, float startTime) const;
 
@@ -94,13 +99,9 @@ public:
 
 private:
     void Initialize(const MusicXml::ScorePartWise& score);
-    // The tempo from the start up to the first mark, and which marks set the tempo.
-    void ChooseOpeningTempo(const MusicXml::PartWisePart& part);
     void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure, int index);
-    // The tempo of a metronome mark; the mark's measure index names it in an error.
-    float MarkTempo(const MusicXml::Metronome& metronome, int index) const;
-    // The next measure index, and whether this measure is left out.
-    std::pair<int, bool> ProcessRepeats(const MusicXml::MeasurePartWise& measure, int index);
+    // Refuses a metronome mark whose beat unit has no length; index names its measure.
+    void CheckBeatUnit(const MusicXml::Metronome& metronome, int index) const;
     void ProcessNotes(const MusicXml::MeasurePartWise& measure, int index);
     [[noreturn]] void FailAtNote(const char* key, const std::string& value = {}) const;
     void AddToTie(const MusicXml::Pitch& pitch, float duration);
@@ -109,16 +110,14 @@ private:
     float MeasureLength() const;
 
     TimeData timeData_;
-    RepeatData repeatData_;
     TieData tieData_;
     OtherData otherData_;
     Song song_;
     const MusicXml::ScorePartWise* score_ = nullptr;
     std::string songName_;
+    TempoRule tempoRule_;
     int measureIndex_ = 0;  // of the note being converted, for errors
     int noteIndex_ = 0;
-    float openingTempo_ = DefaultTempo;
-    bool tempoFromSound_ = false;  // the score has no metronome mark: <sound tempo> marks rule
 };
 
 }  // namespace tovrik
