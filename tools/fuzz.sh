@@ -32,6 +32,11 @@ seed musicxml tests/data/musicxml/*.xml resources/Songs/Main/*/score.xml $(find 
 seed localization resources/Localization/*.csv
 for t in profile scores dlclist bundle; do seed $t fuzz/seeds/$t/*; done
 
+# Readable stacks in a report, where a symbolizer is installed.
+for s in llvm-symbolizer-16 llvm-symbolizer; do
+  if command -v $s >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v $s); break; fi
+done
+
 per=$(( total / ${#targets[@]} ))
 [ $per -lt 1 ] && per=1
 failed=0
@@ -45,7 +50,7 @@ for t in "${targets[@]}"; do
     echo "fuzz_$t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$work/$t.log" | tail -1)s, nothing found"
   else
     echo "fuzz_$t FAILED:"
-    grep -vE '^#[0-9]+|^INFO:' "$work/$t.log" | tail -40
+    grep -vE '^#[0-9]+|^INFO:|NEW_FUNC' "$work/$t.log" | tail -40
     failed=1
   fi
 done

@@ -248,6 +248,10 @@ void MusicXMLToSongConverter::FlushTie() {
 void MusicXMLToSongConverter::EmitNote(const Pitch& pitch, float duration, float time) {
     if (pitch.Step.empty() || std::string_view("ABCDEFG").find(pitch.Step[0]) == std::string_view::npos)
         FailAtNote(SongConversionException::PitchStepKey, pitch.Step);
+    // Beyond MusicXML's octaves 0 to 9 and double sharps and flats lies no instrument, only a
+    // damaged file (whose numbers would overflow the note index).
+    if (pitch.Octave < 0 || pitch.Octave > 9 || pitch.Alter < -4 || pitch.Alter > 4)
+        FailAtNote(SongConversionException::PitchRangeKey, pitch.Step + std::to_string(pitch.Octave));
     SongNote note;
     note.length = GetUpdatedNoteDuration(songName_, duration, timeData_);
     note.fluteIndex = GetFluteIndex(pitch, otherData_.OctaveFix);

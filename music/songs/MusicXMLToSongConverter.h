@@ -30,6 +30,8 @@ public:
     static constexpr const char* BeatUnitUnknownKey = "msg-error-convert-beat-unit-unknown";
     // {0} note, {1} part, {2} measure, {3} the step.
     static constexpr const char* PitchStepKey = "msg-error-convert-pitch-step-invalid";
+    // {0} note, {1} part, {2} measure, {3} the pitch as written (step, octave).
+    static constexpr const char* PitchRangeKey = "msg-error-convert-pitch-out-of-range";
 
     SongConversionException(std::string key, const std::vector<std::string>& args);
     const std::string& key() const { return key_; }

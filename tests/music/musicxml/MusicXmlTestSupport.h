@@ -64,6 +64,7 @@ inline std::string ParserSheet() {
         {"msg-error-convert-beat-unit-missing", "part {0}, measure {1}"},
         {"msg-error-convert-beat-unit-unknown", "part {0}, measure {1}, unit {2}"},
         {"msg-error-convert-pitch-step-invalid", "note {0}, part {1}, measure {2}, step {3}"},
+        {"msg-error-convert-pitch-out-of-range", "note {0}, part {1}, measure {2}, pitch {3}"},
     };
     for (const auto& [k, args] : more) sheet += std::string(k) + ",\"" + k + " (" + args + ")\"\n";
     sheet += "msg-import-failed,Import failed.\n";

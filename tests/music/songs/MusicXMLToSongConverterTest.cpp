@@ -263,6 +263,12 @@ TEST_F(ConversionTest, RefusedScores) {
          "msg-error-convert-beat-unit-missing (part P1, measure 2)" + fail},
         {"step that is no note name", PartWise(Measure(1, m1 + NoteXml("H", 5, "quarter"))),
          "msg-error-convert-pitch-step-invalid (note 3, part P1, measure 1, step H)" + fail},
+        // found by fuzzing: the note index of such an octave overflowed
+        {"an octave no instrument has", PartWise(Measure(1, m1 + NoteXml("C", 877554929, "quarter"))),
+         "msg-error-convert-pitch-out-of-range (note 3, part P1, measure 1, pitch C877554929)" + fail},
+        {"a quintuple sharp", PartWise(Measure(1, m1 + "<note><pitch><step>C</step><alter>5</alter><octave>5</octave>"
+                                                       "</pitch><type>quarter</type></note>")),
+         "msg-error-convert-pitch-out-of-range (note 3, part P1, measure 1, pitch C5)" + fail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
