@@ -5,10 +5,10 @@
 #
 #   tools/pitch-compare.sh [--detail] [--keep --work DIR] [--only tovrik]
 #
-# TOVRIK_PITCH names the program (default: build/release/tools/pitch/tovrik-pitch).
+# TOVRIK_PITCH names the program (default: build/release/bin/tovrik-pitch).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-binary="${TOVRIK_PITCH:-$root/build/release/tools/pitch/tovrik-pitch}"
+binary="${TOVRIK_PITCH:-$root/build/release/bin/tovrik-pitch}"
 if [ ! -x "$binary" ]; then
   echo "tovrik-pitch not found at $binary: build it (cmake --build --preset release --target tovrik-pitch)" >&2
   exit 1

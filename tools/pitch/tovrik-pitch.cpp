@@ -2,6 +2,9 @@
 // file-fed microphone and goes through the microphone manager and the note analyser at 60
 // frames per second, as in the play scene. One line a frame: the time in seconds of the
 // newest sample the analyser has heard, and the MIDI note it reports (0 for none).
+//
+// It runs the engine core's steps of a frame that the microphone path takes part in, in
+// the frame loop's order, without a window, a sound device or the network.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,9 +12,12 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/WavFile.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/mic/Microphone.h"
+#include "engine/routines/Routine.h"
 #include "framework/audio/MicrophoneManager.h"
 #include "music/pitch/AudioAnalyser.h"
 
@@ -46,6 +52,23 @@ std::optional<double> FileSeconds(const std::string& path) {
     return static_cast<double>(wav->Frames()) / wav->frequency;
 }
 
+// The frame loop's steps that the microphone path takes part in, in their order.
+void RunFrame() {
+    engine::World& world = engine::World::Get();
+    engine::Time::BeginFrame(kFrameTime);
+    world.FlushPendingAdditions();
+    world.RunStarts();
+    world.RunUpdates();
+    engine::Routines::RunInvokes();
+    engine::Routines::ResumeWaiting();
+    world.RunLateUpdates();
+    engine::Microphone::Update(engine::Time::unscaledDeltaTime());
+    engine::Audio::Update(engine::Time::unscaledDeltaTime());
+    engine::Routines::ResumeEndOfFrame();
+    world.ProcessDestroys();
+    world.FlushPendingAdditions();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,18 +92,13 @@ int main(int argc, char** argv) {
     if (!seconds) return 1;
 
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-    engine::EngineOptions options;
-    options.video = "null";
-    options.audio = "null";
-    options.fixedDt = kFrameTime;
-    options.micFile = *file;
-    std::string error;
-    engine::Engine& e = engine::Engine::Get();
-    if (!e.Init(options, error)) {
-        std::fprintf(stderr, "tovrik-pitch: %s\n", error.c_str());
+    engine::Time::Reset();
+    engine::Time::SetFixedRealtime(kFrameTime);
+    if (!engine::Audio::Init(engine::AudioBackend::Null, outputRate)) {
+        std::fprintf(stderr, "tovrik-pitch: the audio mixer could not start\n");
         return 1;
     }
-    engine::Audio::Init(engine::AudioBackend::Null, outputRate);
+    engine::Microphone::SetFile(*file, engine::MicFileClock::FrameTime);
 
     auto* manager = engine::GameObject::Create("Microphone")->AddComponent<tovrik::MicrophoneManager>();
     tovrik::AudioAnalyser analyser;
@@ -100,8 +118,11 @@ int main(int argc, char** argv) {
         [&](tovrik::MicrophoneManager::StartListeningError) { failed = true; }, kStartDelayFrames);
 
     const int frames = static_cast<int>((*seconds + kTrailingSeconds) / kFrameTime) + kStartDelayFrames + 4;
-    for (int i = 0; i < frames && !failed; ++i) e.RunFrame();
-    e.Shutdown();
+    for (int i = 0; i < frames && !failed; ++i) RunFrame();
+    engine::World::Get().Reset();
+    engine::Routines::Reset();
+    engine::Microphone::Shutdown();
+    engine::Audio::Shutdown();
     if (failed || startedAt < 0.0) {
         std::fprintf(stderr, "tovrik-pitch: the microphone did not start\n");
         return 1;
