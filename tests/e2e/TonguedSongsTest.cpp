@@ -38,6 +38,7 @@
 #include "music/songs/SongReader.h"
 #include "tests/gameplay/play/PlayFixture.h"
 #include "tests/gameplay/play/RecorderTake.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -79,7 +80,7 @@ struct SongCase {
 class TonguedSong : public ::testing::TestWithParam<SongCase> {};
 
 TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
-    if (!test::HaveRecorderSynth()) GTEST_SKIP() << "needs fluidsynth and fluid-soundfont-gm";
+    if (!test::HaveRecorderSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
     const SongCase& c = GetParam();
     const std::string path = std::string("Songs/Main/") + c.folder;
     SongInfoPtr info;

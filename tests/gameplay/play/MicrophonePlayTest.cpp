@@ -9,6 +9,7 @@
 #include "music/songs/SongReader.h"
 #include "tests/gameplay/play/PlayFixture.h"
 #include "tests/gameplay/play/RecorderTake.h"
+#include "tests/support/Skip.h"
 
 namespace tovrik {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr const char* kSongPath = "Songs/Main/mary-had-a-little-lamb";
 
 TEST(MicrophonePlay, RecorderPerformanceWinsThroughTheMicrophone) {
-    if (!test::HaveRecorderSynth()) GTEST_SKIP() << "needs fluidsynth and fluid-soundfont-gm";
+    if (!test::HaveRecorderSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
     // The song as the song list shows it.
     SongInfoPtr chosen;
     for (const auto& info : SongInfo::LoadMain())

@@ -25,6 +25,7 @@
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
 #include "tests/gameplay/play/RecorderTake.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -270,7 +271,7 @@ TEST_F(TutorialScene, AfterSeveralOpeningsOneTipClickAdvancesOneTip) {
 // arrives: the attack that comes while a monster is at the hit line hits it, and the tail
 // holds through the tonguing gaps, so the board fills and the note is learned.
 TEST_F(TutorialScene, TonguedNotesIntoTheMicrophoneFillTheBoard) {
-    if (!test::HaveRecorderSynth()) GTEST_SKIP() << "needs fluidsynth and fluid-soundfont-gm";
+    if (!test::HaveRecorderSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
     test::TempDir dir;
     const std::filesystem::path wav = dir.path() / "tongued-b.wav";
     std::vector<test::TakeNote> take;
