@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "app/Game.h"
 #include "engine/core/Engine.h"
@@ -30,6 +31,7 @@
 #include "music/profiles/UserProfile.h"
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
+#include "tests/e2e/FreshStart.h"
 #include "tests/gameplay/play/PlayFixture.h"
 #include "tests/support/TestHost.h"
 
@@ -37,11 +39,6 @@ namespace tovrik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ActiveScene() {
-    engine::Scene* s = engine::SceneManager::GetActiveScene();
-    return s ? s->name() : std::string();
-}
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -64,14 +61,7 @@ void WritePlayerSong(const fs::path& folder) {
 
 TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     test::TestHost host;
-    engine::Screen::SetSize(1280, 720);
-    engine::SplashScreen::SetFinishedOverride(true);
-    Overlord::ResetForTests();
-    Language::ResetForTests();
-    InputContextManager::Reset();
-    Dialog::ResetStacks();
-    SceneLoader::ResetStatics();
-    AppStartup::StartOnlineChecks = false;
+    test::ResetForFreshStart();
 
     const fs::path folder = host.storage() / "Music/Custom/no-mark";
     WritePlayerSong(folder);
@@ -80,37 +70,10 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     EXPECT_FLOAT_EQ(expected.bpm, 120);
 
     // A player who knows the song's notes, so the song goes straight to the play scene.
-    UserProfile::LoadDefault();
-    UserProfile& player = *UserProfile::Active();
-    player.Name = "Ada";
-    player.IsFirstTime = false;
-    player.SongLevelProgress = 1;
-    for (const SongNote& n : expected.notes) player.LearnedNotes.insert(n.fluteIndex);
-    ASSERT_TRUE(UserProfile::Save());
-    UserProfile::UnLoad();
-    ASSERT_TRUE(engine::FileAccess::CreateDirectory("Internal"));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/last_user.txt", "Ada", false));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
-
-    Game::Start();
-    auto settled = [](const char* scene) {
-        return [scene] { return ActiveScene() == scene && !SceneLoader::IsTransitioning(); };
-    };
-    ASSERT_TRUE(host.StepUntil(settled("Main Menu"), 1500)) << "stuck in " << ActiveScene();
-    auto* menu = engine::GameObject::Find("Main Menu Canvas")->GetComponent<MainMenuSceneController>();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(host.StepUntil([&] { return menu->hasEnabledObjects(); }, 600));
-    // The buttons fly in: click once the start button has come to rest.
-    const std::string start = "Main Menu Canvas/Menu Buttons/Start Button";
-    engine::Vector2 last{-1, -1};
-    ASSERT_TRUE(host.StepUntil([&] {
-        engine::Vector2 now = engine::InputScript::ScreenPointOf(engine::GameObject::Find(start));
-        bool still = now.x == last.x && now.y == last.y;
-        last = now;
-        return still;
-    }, 600));
-    ASSERT_TRUE(host.Click(start));
-    ASSERT_TRUE(host.StepUntil(settled("Music Selection"), 600)) << "stuck in " << ActiveScene();
+    std::set<int> notes;
+    for (const SongNote& n : expected.notes) notes.insert(n.fluteIndex);
+    ASSERT_TRUE(test::StorePlayer("Ada", 1, notes));
+    ASSERT_TRUE(test::StartIntoTheSongSelection(host));
 
     auto* selection = engine::GameObject::Find("Music Selection")->GetComponent<MusicSelectionSceneController>();
     ASSERT_NE(selection, nullptr);
@@ -129,7 +92,8 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     SongObject* row = list->songs()[0].get();
     EXPECT_EQ(row->SongInfo->path, "Music/Custom/no-mark");
     ASSERT_TRUE(host.Click(row->gameObject()->name()));
-    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600)) << "stuck in " << ActiveScene();
+    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600))
+        << "stuck in " << test::ActiveScene();
     GameController* controller = GameController::instance();
     controller->microphone.Reset();  // the notes are played by script below
 
@@ -158,8 +122,7 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     EXPECT_TRUE(engine::FileAccess::Exists("Users/Ada/Scores/" + std::string(SongScoreFile::CustomFileName)));
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
 
-    engine::SplashScreen::SetFinishedOverride(std::nullopt);
-    UserProfile::UnLoad();
+    test::EndFreshStart();
 }
 
 }  // namespace

@@ -9,33 +9,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/InputScript.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
-#include "framework/dialogs/Dialog.h"
-#include "framework/input/InputContextManager.h"
-#include "framework/localization/Language.h"
-#include "framework/scenes/SceneLoader.h"
-#include "framework/startup/Version.h"
 #include "gameplay/play/GameController.h"
-#include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/songselection/MusicList.h"
 #include "menus/songselection/MusicSelectionSceneController.h"
 #include "menus/songselection/SongObject.h"
-#include "menus/startup/AppStartup.h"
-#include "music/profiles/Overlord.h"
 #include "music/profiles/SongScore.h"
-#include "music/profiles/UserProfile.h"
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongInfo.h"
 #include "music/songs/SongReader.h"
+#include "tests/e2e/FreshStart.h"
 #include "tests/gameplay/play/PlayFixture.h"
 #include "tests/gameplay/play/RecorderTake.h"
 #include "tests/support/Skip.h"
@@ -48,11 +36,6 @@ namespace fs = std::filesystem;
 
 constexpr float kTongueGap = 0.04f;
 constexpr float kEarly = 0.06f;  // the player starts a note this much before its crossing
-
-std::string ActiveScene() {
-    engine::Scene* s = engine::SceneManager::GetActiveScene();
-    return s ? s->name() : std::string();
-}
 
 // The take: every note from kEarly before its crossing. A note that the next one follows
 // without a rest sounds until kTongueGap before the next one starts (the song's notes are
@@ -100,47 +83,12 @@ TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
     test::TestHost::Config config;
     config.micFile = wav.string();
     test::TestHost host(config);
-    engine::Screen::SetSize(1280, 720);
-    engine::SplashScreen::SetFinishedOverride(true);
-    Overlord::ResetForTests();
-    Language::ResetForTests();
-    InputContextManager::Reset();
-    Dialog::ResetStacks();
-    SceneLoader::ResetStatics();
-    AppStartup::StartOnlineChecks = false;
-
+    test::ResetForFreshStart();
     // A player at the song's level who knows its notes: the song goes straight to the game.
-    UserProfile::LoadDefault();
-    UserProfile& player = *UserProfile::Active();
-    player.Name = "Ada";
-    player.IsFirstTime = false;
-    player.SongLevelProgress = c.level;
-    for (const SongNote& n : song.notes) player.LearnedNotes.insert(n.fluteIndex);
-    ASSERT_TRUE(UserProfile::Save());
-    UserProfile::UnLoad();
-    ASSERT_TRUE(engine::FileAccess::CreateDirectory("Internal"));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/last_user.txt", "Ada", false));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
-
-    Game::Start();
-    auto settled = [](const char* scene) {
-        return [scene] { return ActiveScene() == scene && !SceneLoader::IsTransitioning(); };
-    };
-    ASSERT_TRUE(host.StepUntil(settled("Main Menu"), 1500)) << "stuck in " << ActiveScene();
-    auto* menu = engine::GameObject::Find("Main Menu Canvas")->GetComponent<MainMenuSceneController>();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(host.StepUntil([&] { return menu->hasEnabledObjects(); }, 600));
-    // The buttons fly in: click once the start button has come to rest.
-    const std::string start = "Main Menu Canvas/Menu Buttons/Start Button";
-    engine::Vector2 last{-1, -1};
-    ASSERT_TRUE(host.StepUntil([&] {
-        engine::Vector2 now = engine::InputScript::ScreenPointOf(engine::GameObject::Find(start));
-        const bool still = now.x == last.x && now.y == last.y;
-        last = now;
-        return still;
-    }, 600));
-    ASSERT_TRUE(host.Click(start));
-    ASSERT_TRUE(host.StepUntil(settled("Music Selection"), 600)) << "stuck in " << ActiveScene();
+    std::set<int> notes;
+    for (const SongNote& n : song.notes) notes.insert(n.fluteIndex);
+    ASSERT_TRUE(test::StorePlayer("Ada", c.level, notes));
+    ASSERT_TRUE(test::StartIntoTheSongSelection(host));
 
     auto* selection = engine::GameObject::Find("Music Selection")->GetComponent<MusicSelectionSceneController>();
     ASSERT_NE(selection, nullptr);
@@ -150,7 +98,8 @@ TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
         if (r && r->SongInfo && r->SongInfo->path == path) row = r.get();
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(host.Click(row->gameObject()->name()));
-    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600)) << "stuck in " << ActiveScene();
+    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600))
+        << "stuck in " << test::ActiveScene();
     GameController* controller = GameController::instance();
     std::vector<test::PlayedEnd> ends;
     controller->OnSongEnd.Add([&](EndgameScreenType type, const SongScore& r) { ends.push_back({type, r, 0}); });
@@ -165,8 +114,7 @@ TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
     EXPECT_TRUE(engine::FileAccess::Exists("Users/Ada/Scores/" + std::string(SongScoreFile::MainFileName)));
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
 
-    engine::SplashScreen::SetFinishedOverride(std::nullopt);
-    UserProfile::UnLoad();
+    test::EndFreshStart();
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, TonguedSong, ::testing::Values(SongCase{"bell-tower", 1, 10}, SongCase{"seesaw", 2, 0}),

@@ -1,10 +1,8 @@
 // tovrik-pitch run as a whole process: the game's microphone path over a WAV file, one line
 // a frame, and the libraries it loads.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -14,28 +12,17 @@
 
 #include "engine/audio/WavFile.h"
 #include "tests/support/TestHost.h"
+#include "tests/tools/ToolProcess.h"
 
 namespace tovrik {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using test::ToolRun;
 
 ToolRun RunTool(const fs::path& dir, const std::string& args) {
-    const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    const std::string command =
-        "'" TOVRIK_PITCH_TOOL "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadText(out), ReadText(err)};
+    return test::RunCommand("'" TOVRIK_PITCH_TOOL "' " + args, dir);
 }
 
 TEST(PitchTool, PrintsEveryFrameWithTheNoteHeard) {
@@ -89,17 +76,11 @@ TEST(PitchTool, RefusesBadArgumentsAndUnreadableFiles) {
 // The microphone path needs no window, sound device or network.
 TEST(PitchTool, LoadsNoWindowSoundDeviceOrNetworkLibrary) {
     test::TempDir dir;
-    const fs::path out = dir.path() / "dynamic.txt";
-    ASSERT_EQ(std::system(("readelf -d '" TOVRIK_PITCH_TOOL "' >'" + out.string() + "'").c_str()), 0);
-    std::istringstream lines(ReadText(out));
-    int needed = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("(NEEDED)") == std::string::npos) continue;
-        ++needed;
+    const std::vector<std::string> needed = test::NeededLibraries(TOVRIK_PITCH_TOOL, dir.path());
+    for (const std::string& line : needed)
         for (const char* library : {"SDL", "curl", "freetype", "harfbuzz", "png", "avcodec", "avformat", "webkit", "glib"})
             EXPECT_EQ(line.find(library), std::string::npos) << line;
-    }
-    EXPECT_GT(needed, 0);
+    EXPECT_FALSE(needed.empty());
 }
 
 }  // namespace

@@ -163,7 +163,10 @@ TEST_F(VideoPlayerTest, AddressStallsWithoutPicturesWhileTheClockRunsThenResumes
     EXPECT_LT(stalledAt, 110);
     host->Step(10);
     EXPECT_EQ(player->frame(), stalledAt);
+    // Paused while the bytes come again; played, it waits for them as it did before the stall.
+    player->Pause();
     server.Release();
+    player->Play();
     ASSERT_TRUE(host->StepUntilAnswered([&] { return player->frame() > stalledAt; }));
     // The clock ran ahead, so the player skips to where it is.
     EXPECT_EQ(shown.back().number, shown.back().frame);
