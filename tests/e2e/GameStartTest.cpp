@@ -23,6 +23,7 @@
 #include "menus/startup/AppStartup.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/e2e/FreshStart.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -35,14 +36,7 @@ std::string ActiveScene() {
 
 TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
     test::TestHost host;
-    engine::Screen::SetSize(1280, 720);
-    engine::SplashScreen::SetFinishedOverride(true);
-    Overlord::ResetForTests();
-    Language::ResetForTests();
-    InputContextManager::Reset();
-    Dialog::ResetStacks();
-    SceneLoader::ResetStatics();
-    AppStartup::StartOnlineChecks = false;
+    test::ResetForFreshStart();
 
     UserProfile::LoadDefault();
     UserProfile::Active()->Name = "Ada";
