@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 
 #include "app/Game.h"
 #include "engine/core/Engine.h"
@@ -31,8 +30,8 @@
 #include "music/profiles/UserProfile.h"
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
-#include "tests/e2e/FreshStart.h"
 #include "tests/gameplay/play/PlayFixture.h"
+#include "tests/e2e/StartFixture.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -61,8 +60,6 @@ void WritePlayerSong(const fs::path& folder) {
 
 TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     test::TestHost host;
-    test::ResetForFreshStart();
-
     const fs::path folder = host.storage() / "Music/Custom/no-mark";
     WritePlayerSong(folder);
     const Song expected = SongReader::LoadSong(*SongFilesReader::ParseScoreXML(ReadText(folder / "score.xml")));
@@ -70,9 +67,12 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     EXPECT_FLOAT_EQ(expected.bpm, 120);
 
     // A player who knows the song's notes, so the song goes straight to the play scene.
-    std::set<int> notes;
-    for (const SongNote& n : expected.notes) notes.insert(n.fluteIndex);
-    ASSERT_TRUE(test::StorePlayer("Ada", 1, notes));
+    ASSERT_TRUE(test::PrepareStartWithProfile("Ada", [&](UserProfile& p) {
+        p.IsFirstTime = false;
+        p.SongLevelProgress = 1;
+        for (const SongNote& n : expected.notes) p.LearnedNotes.insert(n.fluteIndex);
+    }));
+
     ASSERT_TRUE(test::StartIntoTheSongSelection(host));
 
     auto* selection = engine::GameObject::Find("Music Selection")->GetComponent<MusicSelectionSceneController>();
@@ -92,8 +92,7 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     SongObject* row = list->songs()[0].get();
     EXPECT_EQ(row->SongInfo->path, "Music/Custom/no-mark");
     ASSERT_TRUE(host.Click(row->gameObject()->name()));
-    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600))
-        << "stuck in " << test::ActiveScene();
+    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600)) << "stuck in " << test::ActiveScene();
     GameController* controller = GameController::instance();
     controller->microphone.Reset();  // the notes are played by script below
 
@@ -122,7 +121,8 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     EXPECT_TRUE(engine::FileAccess::Exists("Users/Ada/Scores/" + std::string(SongScoreFile::CustomFileName)));
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
 
-    test::EndFreshStart();
+    engine::SplashScreen::SetFinishedOverride(std::nullopt);
+    UserProfile::UnLoad();
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongInfo.h"
 #include "music/songs/SongReader.h"
-#include "tests/e2e/FreshStart.h"
+#include "tests/e2e/StartFixture.h"
 #include "tests/gameplay/play/PlayFixture.h"
 #include "tests/gameplay/play/RecorderTake.h"
 #include "tests/support/Skip.h"
@@ -83,11 +82,12 @@ TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
     test::TestHost::Config config;
     config.micFile = wav.string();
     test::TestHost host(config);
-    test::ResetForFreshStart();
     // A player at the song's level who knows its notes: the song goes straight to the game.
-    std::set<int> notes;
-    for (const SongNote& n : song.notes) notes.insert(n.fluteIndex);
-    ASSERT_TRUE(test::StorePlayer("Ada", c.level, notes));
+    ASSERT_TRUE(test::PrepareStartWithProfile("Ada", [&](UserProfile& p) {
+        p.IsFirstTime = false;
+        p.SongLevelProgress = c.level;
+        for (const SongNote& n : song.notes) p.LearnedNotes.insert(n.fluteIndex);
+    }));
     ASSERT_TRUE(test::StartIntoTheSongSelection(host));
 
     auto* selection = engine::GameObject::Find("Music Selection")->GetComponent<MusicSelectionSceneController>();
@@ -114,7 +114,8 @@ TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
     EXPECT_TRUE(engine::FileAccess::Exists("Users/Ada/Scores/" + std::string(SongScoreFile::MainFileName)));
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
 
-    test::EndFreshStart();
+    engine::SplashScreen::SetFinishedOverride(std::nullopt);
+    UserProfile::UnLoad();
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, TonguedSong, ::testing::Values(SongCase{"bell-tower", 1, 10}, SongCase{"seesaw", 2, 0}),

@@ -1,11 +1,9 @@
 #pragma once
-// The road of an end-to-end test from a fresh start of the game: the statics it begins from,
-// a stored player who has entered last, and the menus from the main menu's start button into
-// the song selection.
+// The game started as the executable starts it, for a player whose profile the start-up
+// enters: the statics as a fresh process has them, and the profile and "Internal" files on disk.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <set>
+#include <functional>
 #include <string>
 
 #include "app/Game.h"
@@ -28,13 +26,8 @@
 
 namespace tovrik::test {
 
-inline std::string ActiveScene() {
-    engine::Scene* s = engine::SceneManager::GetActiveScene();
-    return s ? s->name() : std::string();
-}
-
-// 1280 x 720, the engine's splash over, no state from an earlier test, no online checks.
-inline void ResetForFreshStart() {
+// Call with a TestHost alive; `edit` sets up the profile before it is saved.
+inline bool PrepareStartWithProfile(const std::string& name, const std::function<void(UserProfile&)>& edit) {
     engine::Screen::SetSize(1280, 720);
     engine::SplashScreen::SetFinishedOverride(true);
     Overlord::ResetForTests();
@@ -43,33 +36,24 @@ inline void ResetForFreshStart() {
     Dialog::ResetStacks();
     SceneLoader::ResetStatics();
     AppStartup::StartOnlineChecks = false;
-}
 
-inline void EndFreshStart() {
-    engine::SplashScreen::SetFinishedOverride(std::nullopt);
-    UserProfile::UnLoad();
-}
-
-// A player past the first-time story who has reached level and knows the notes, stored as
-// the profile entered last at this version: the game starts into the main menu.
-inline ::testing::AssertionResult StorePlayer(const std::string& name, int level, const std::set<int>& notes) {
     UserProfile::LoadDefault();
-    UserProfile& player = *UserProfile::Active();
-    player.Name = name;
-    player.IsFirstTime = false;
-    player.SongLevelProgress = level;
-    player.LearnedNotes.insert(notes.begin(), notes.end());
-    const bool saved = UserProfile::Save();
+    UserProfile::Active()->Name = name;
+    edit(*UserProfile::Active());
+    if (!UserProfile::Save()) return false;
     UserProfile::UnLoad();
-    if (!saved) return ::testing::AssertionFailure() << "the profile was not saved";
-    if (!engine::FileAccess::CreateDirectory("Internal") ||
-        !engine::FileAccess::WriteAllText("Internal/last_user.txt", name, false) ||
-        !engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false))
-        return ::testing::AssertionFailure() << "the start-up files were not written";
-    return ::testing::AssertionSuccess();
+    return engine::FileAccess::CreateDirectory("Internal") &&
+           engine::FileAccess::WriteAllText("Internal/last_user.txt", name, false) &&
+           engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false);
 }
 
-// Starts the game and clicks the main menu's start button once it has come to rest.
+inline std::string ActiveScene() {
+    engine::Scene* s = engine::SceneManager::GetActiveScene();
+    return s ? s->name() : std::string();
+}
+
+// Starts the game and clicks the main menu's start button, once it has come to rest, into
+// the song selection.
 inline ::testing::AssertionResult StartIntoTheSongSelection(TestHost& host) {
     Game::Start();
     auto settled = [](const char* scene) {
@@ -83,15 +67,18 @@ inline ::testing::AssertionResult StartIntoTheSongSelection(TestHost& host) {
     // The buttons fly in.
     const std::string start = "Main Menu Canvas/Menu Buttons/Start Button";
     engine::Vector2 last{-1, -1};
-    if (!host.StepUntil([&] {
-            engine::Vector2 now = engine::InputScript::ScreenPointOf(engine::GameObject::Find(start));
-            const bool still = now.x == last.x && now.y == last.y;
-            last = now;
-            return still;
-        }, 600))
+    if (!host.StepUntil(
+            [&] {
+                engine::Vector2 now = engine::InputScript::ScreenPointOf(engine::GameObject::Find(start));
+                const bool still = now.x == last.x && now.y == last.y;
+                last = now;
+                return still;
+            },
+            600))
         return ::testing::AssertionFailure() << "the start button never came to rest";
     if (!host.Click(start)) return ::testing::AssertionFailure() << "the start button cannot be clicked";
-    if (!host.StepUntil(settled("Music Selection"), 600)) return ::testing::AssertionFailure() << "stuck in " << ActiveScene();
+    if (!host.StepUntil(settled("Music Selection"), 600))
+        return ::testing::AssertionFailure() << "stuck in " << ActiveScene();
     return ::testing::AssertionSuccess();
 }
 
