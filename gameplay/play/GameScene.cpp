@@ -1,3 +1,4 @@
+#include "gameplay/endscreen/PauseSheetMenu.h"
 #include "gameplay/play/GameScene.h"
 
 #include <string>
@@ -180,6 +181,7 @@ void BuildScene(engine::Scene&) {
 
 void GameScene::RegisterTemplates() {
     PlaySceneUi::RegisterTemplates();
+    PauseSheetMenu::Register();
     DudadSpritesBody::RegisterTemplate();
     DudadSpritesTails::RegisterTemplate();
     engine::Templates::Register("Prefabs/Dudad Note", [](Transform* parent) {
