@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -253,7 +254,15 @@ void BuildScene(engine::Scene&) {
     if (!InputContextManager::instance()) GameObject::Create("Input Context Manager")->AddComponent<InputContextManager>();
 
     GameObject* root = GameObject::CreateUI("Music Selection");
+    // Drawn by its own camera, below the dialogs' cameras: an overlay canvas would cover them.
+    GameObject* cameraObject = GameObject::CreateUI("Music Selection Camera", root->transform());
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->depth = 0;
+    camera->backgroundColor = {0, 0, 0, 1};
     auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 10;
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1280, 720};
@@ -290,7 +299,9 @@ void BuildScene(engine::Scene&) {
     RectTransform* movableRect = Centered(movable, {0, 0}, {kListWidth, kListHeight});
     controller->mainListMovableParent = engine::Ref<RectTransform>(movableRect);
     controller->musicListParent = engine::Ref<Transform>(movable->transform());
-    GameObject* packs = GameObject::CreateUI("Packs", maskObject->transform());
+
+    // The pack browser over the closed scroll, below the scene's buttons.
+    GameObject* packs = GameObject::CreateUI("Packs", root->transform());
     Stretch(packs);
     controller->coverFlowParent = engine::Ref<Transform>(packs->transform());
 

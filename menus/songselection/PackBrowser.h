@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Event.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class CanvasGroup;
@@ -18,7 +19,6 @@ class MusicList;
 
 class PackBrowser {
 public:
-    using Done = std::function<void()>;
     virtual ~PackBrowser() = default;
 
     virtual engine::GameObject* Object() = 0;
@@ -27,9 +27,9 @@ public:
 
     virtual void Setup() = 0;
     virtual void Cleanup() = 0;
-    // Each calls done when its animation has ended.
-    virtual void AnimateOpenCoverFlow(Done done) = 0;
-    virtual void AnimateCloseCoverFlow(Done done) = 0;
+    // The browser's own animations; the scene adds its steps (OnComplete is left to it).
+    virtual engine::Sequence AnimateOpenCoverFlow() = 0;
+    virtual engine::Sequence AnimateCloseCoverFlow() = 0;
     virtual void ShowInformationForSelectedCover() = 0;
     virtual void DisableInteraction() = 0;
 
