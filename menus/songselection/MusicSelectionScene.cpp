@@ -26,6 +26,7 @@
 #include "framework/input/PointerInput.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/widgets/ScrollRectSliderExtension.h"
 #include "gameplay/play/MiniDudadSprites.h"
 #include "menus/songselection/MiniLevelVampies.h"
@@ -150,25 +151,15 @@ GameObject* BuildMusicList(Transform* parent) {
     // Scroll view: viewport with a mask, content laid out top to bottom.
     GameObject* scroll = GameObject::CreateUI("Scroll View", root->transform());
     Stretch(scroll);
-    auto* scrollRect = scroll->AddComponent<engine::ScrollRect>();
-    scrollRect->horizontal = false;
-    GameObject* viewport = GameObject::CreateUI("Viewport", scroll->transform());
-    Stretch(viewport);
-    viewport->AddComponent<engine::RectMask2D>();
-    viewport->AddComponent<engine::Image>()->setColor(engine::Color{1, 1, 1, 0.01f});
-    GameObject* content = GameObject::CreateUI("Content", viewport->transform());
-    RectTransform* contentRect = Place(content, {0, 1}, {1, 1}, {0, 0}, {0, 0});
-    contentRect->setPivot({0.5f, 1});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    const DialogTemplates::ScrollView view = DialogTemplates::AddVerticalScrollView(scroll);
+    engine::ScrollRect* scrollRect = view.scrollRect;
+    auto* layout = view.content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layout->childControlHeight = false;
     layout->childControlWidth = false;
     layout->childForceExpandHeight = false;
     layout->childForceExpandWidth = false;
     layout->setChildAlignment(engine::TextAnchor::UpperCenter);
     layout->setSpacing(6);
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    scrollRect->viewport = engine::Ref<RectTransform>(viewport->rectTransform());
-    scrollRect->content = engine::Ref<RectTransform>(contentRect);
     list->ScrollRect = engine::Ref<engine::ScrollRect>(scrollRect);
     list->ListParentLayout = engine::Ref<engine::VerticalLayoutGroup>(layout);
 
