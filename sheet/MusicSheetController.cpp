@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/input/IInputContext.h"
 #include "framework/input/InputContextComponent.h"
 #include "framework/input/MouseSimulator.h"
@@ -86,21 +87,8 @@ std::shared_ptr<engine::Sprite> MenuSprite(const std::string& name) {
 }
 
 RectTransform* Place(GameObject* go, Vector2 at, Vector2 size) {
-    RectTransform* rt = go->rectTransform();
-    rt->setAnchorMin({0.5f, 0.5f});
-    rt->setAnchorMax({0.5f, 0.5f});
-    rt->setAnchoredPosition(at);
-    rt->setSizeDelta(size);
-    return rt;
-}
-
-RectTransform* Stretch(GameObject* go) {
-    RectTransform* rt = go->rectTransform();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setAnchoredPosition({0, 0});
-    rt->setSizeDelta({0, 0});
-    return rt;
+    DialogTemplates::PlaceCentered(go, {at.x, at.y, size.x, size.y});
+    return go->rectTransform();
 }
 
 engine::Image* AddImage(GameObject* go, const std::string& sprite, bool raycast = false) {
@@ -125,7 +113,7 @@ engine::Button* AddButton(Transform* parent, const std::string& name, const std:
 
 GameObject* BuildPanel(Transform* parent) {
     GameObject* root = GameObject::CreateUI("Music Sheet Menu", parent);
-    Stretch(root);
+    DialogTemplates::Stretch(root);
     auto* c = root->AddComponent<MusicSheetController>();
     engine::Ref<MusicSheetController> ref(c);
     auto call = [ref](void (MusicSheetController::*f)()) {
@@ -173,7 +161,7 @@ GameObject* BuildPanel(Transform* parent) {
     scrollRect->horizontal = false;
     scrollRect->movementType = engine::ScrollRect::MovementType::Clamped;
     GameObject* viewport = GameObject::CreateUI("Viewport", scroll->transform());
-    Stretch(viewport);
+    DialogTemplates::Stretch(viewport);
     viewport->AddComponent<engine::RectMask2D>();
     // Plain paper under the staves: the scroll's own paper has ruled lines.
     AddImage(viewport, "", true)->setColor(kPaper);

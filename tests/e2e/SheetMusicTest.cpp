@@ -36,6 +36,7 @@
 #include "sheet/MusicSheetController.h"
 #include "sheet/SheetInstantiator.h"
 #include "sheet/SheetPlayer.h"
+#include "tests/e2e/GameLaunch.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -59,31 +60,17 @@ protected:
     test::TestHost host;
 
     void SetUp() override {
-        engine::Screen::SetSize(1280, 720);
-        engine::SplashScreen::SetFinishedOverride(true);
-        Overlord::ResetForTests();
-        Language::ResetForTests();
-        InputContextManager::Reset();
-        Dialog::ResetStacks();
-        SceneLoader::ResetStatics();
-        AppStartup::StartOnlineChecks = false;
-
+        test::PrepareGameStart();
         // A player of the first level who knows the song's notes: its row leads straight to the
         // song. She plays with the note buttons (this machine has no microphone).
-        UserProfile::LoadDefault();
-        UserProfile& player = *UserProfile::Active();
-        player.Name = "Ada";
-        player.SetGameInputType(GameInputType::Buttons);
-        player.IsFirstTime = false;
-        player.IsFirstTimeBonusMusics = false;
-        player.SongLevelProgress = 1;
         const Song song = SongReader::LoadSong(*SongFilesReader::LoadScore(*SongInfo::LoadSingleMain(kSong)));
-        for (const SongNote& n : song.notes) player.AddLearnedNote(n.fluteIndex);
-        ASSERT_TRUE(UserProfile::Save());
-        UserProfile::UnLoad();
-        ASSERT_TRUE(engine::FileAccess::CreateDirectory("Internal"));
-        ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/last_user.txt", "Ada", false));
-        ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
+        test::StoreLastPlayer([&](UserProfile& player) {
+            player.SetGameInputType(GameInputType::Buttons);
+            player.IsFirstTime = false;
+            player.IsFirstTimeBonusMusics = false;
+            player.SongLevelProgress = 1;
+            for (const SongNote& n : song.notes) player.AddLearnedNote(n.fluteIndex);
+        });
     }
 
     void TearDown() override {
