@@ -23,7 +23,7 @@
 #include "menus/startup/AppStartup.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
-#include "tests/e2e/GameLaunch.h"
+#include "tests/e2e/StartFixture.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -36,9 +36,7 @@ std::string ActiveScene() {
 
 TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
     test::TestHost host;
-    test::PrepareGameStart();
-
-    test::StoreLastPlayer([](UserProfile& player) { player.Language = LanguageZone::nl_nl; });
+    ASSERT_TRUE(test::PrepareStartWithProfile("Ada", [](UserProfile& p) { p.Language = LanguageZone::nl_nl; }));
 
     Game::Start();
     // The logos and the family splash play out on their own, then the menu's slow entrance.

@@ -31,7 +31,7 @@
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
 #include "tests/gameplay/play/PlayFixture.h"
-#include "tests/e2e/GameLaunch.h"
+#include "tests/e2e/StartFixture.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -65,8 +65,6 @@ void WritePlayerSong(const fs::path& folder) {
 
 TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     test::TestHost host;
-    test::PrepareGameStart();
-
     const fs::path folder = host.storage() / "Music/Custom/no-mark";
     WritePlayerSong(folder);
     const Song expected = SongReader::LoadSong(*SongFilesReader::ParseScoreXML(ReadText(folder / "score.xml")));
@@ -74,11 +72,11 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     EXPECT_FLOAT_EQ(expected.bpm, 120);
 
     // A player who knows the song's notes, so the song goes straight to the play scene.
-    test::StoreLastPlayer([&](UserProfile& player) {
-        player.IsFirstTime = false;
-        player.SongLevelProgress = 1;
-        for (const SongNote& n : expected.notes) player.LearnedNotes.insert(n.fluteIndex);
-    });
+    ASSERT_TRUE(test::PrepareStartWithProfile("Ada", [&](UserProfile& p) {
+        p.IsFirstTime = false;
+        p.SongLevelProgress = 1;
+        for (const SongNote& n : expected.notes) p.LearnedNotes.insert(n.fluteIndex);
+    }));
 
     Game::Start();
     auto settled = [](const char* scene) {

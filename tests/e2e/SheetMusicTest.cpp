@@ -36,7 +36,7 @@
 #include "sheet/MusicSheetController.h"
 #include "sheet/SheetInstantiator.h"
 #include "sheet/SheetPlayer.h"
-#include "tests/e2e/GameLaunch.h"
+#include "tests/e2e/StartFixture.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -60,17 +60,16 @@ protected:
     test::TestHost host;
 
     void SetUp() override {
-        test::PrepareGameStart();
         // A player of the first level who knows the song's notes: its row leads straight to the
         // song. She plays with the note buttons (this machine has no microphone).
         const Song song = SongReader::LoadSong(*SongFilesReader::LoadScore(*SongInfo::LoadSingleMain(kSong)));
-        test::StoreLastPlayer([&](UserProfile& player) {
+        ASSERT_TRUE(test::PrepareStartWithProfile("Ada", [&](UserProfile& player) {
             player.SetGameInputType(GameInputType::Buttons);
             player.IsFirstTime = false;
             player.IsFirstTimeBonusMusics = false;
             player.SongLevelProgress = 1;
             for (const SongNote& n : song.notes) player.AddLearnedNote(n.fluteIndex);
-        });
+        }));
     }
 
     void TearDown() override {

@@ -1,8 +1,6 @@
 #pragma once
-// The real game started headless as the executable starts it, by a player who has played
-// before: what every test of the whole game sets up first.
-#include <gtest/gtest.h>
-
+// The game started as the executable starts it, for a player whose profile the start-up
+// enters: the statics as a fresh process has them, and the profile and "Internal" files on disk.
 #include <functional>
 #include <string>
 
@@ -20,9 +18,8 @@
 
 namespace tovrik::test {
 
-// Forgets what an earlier game in this process left behind; the splash is done and no online
-// check starts.
-inline void PrepareGameStart() {
+// Call with a TestHost alive; `edit` sets up the profile before it is saved.
+inline bool PrepareStartWithProfile(const std::string& name, const std::function<void(UserProfile&)>& edit) {
     engine::Screen::SetSize(1280, 720);
     engine::SplashScreen::SetFinishedOverride(true);
     Overlord::ResetForTests();
@@ -31,18 +28,15 @@ inline void PrepareGameStart() {
     Dialog::ResetStacks();
     SceneLoader::ResetStatics();
     AppStartup::StartOnlineChecks = false;
-}
 
-// Stores the profile "Ada", shaped by `shape`, as the one the game enters at its start.
-inline void StoreLastPlayer(const std::function<void(UserProfile&)>& shape) {
     UserProfile::LoadDefault();
-    UserProfile::Active()->Name = "Ada";
-    shape(*UserProfile::Active());
-    ASSERT_TRUE(UserProfile::Save());
+    UserProfile::Active()->Name = name;
+    edit(*UserProfile::Active());
+    if (!UserProfile::Save()) return false;
     UserProfile::UnLoad();
-    ASSERT_TRUE(engine::FileAccess::CreateDirectory("Internal"));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/last_user.txt", "Ada", false));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
+    return engine::FileAccess::CreateDirectory("Internal") &&
+           engine::FileAccess::WriteAllText("Internal/last_user.txt", name, false) &&
+           engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false);
 }
 
 }  // namespace tovrik::test
