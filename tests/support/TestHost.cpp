@@ -146,6 +146,10 @@ bool TestHost::Click(const std::string& path) {
     return true;
 }
 
+void TestHost::TypeText(const std::string& utf8) {
+    pending_.push_back([utf8] { engine::InputFeed::Text(utf8); });
+}
+
 bool TestHost::Logged(engine::LogLevel level, std::string_view fragment) const {
     for (auto& l : logs_)
         if (l.level == level && l.text.find(fragment) != std::string::npos) return true;

@@ -66,6 +66,8 @@ public:
     // Press over the middle of an active object (by name or path) in the next frame,
     // release in the frame after. False when there is no such object.
     bool Click(const std::string& path);
+    // Characters typed on the keyboard (UTF-8), received as text input in the next frame.
+    void TypeText(const std::string& utf8);
 
     const std::vector<engine::LogLine>& logs() const { return logs_; }
     bool Logged(engine::LogLevel level, std::string_view fragment) const;
