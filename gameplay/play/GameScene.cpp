@@ -25,6 +25,7 @@
 #include "gameplay/play/DudadSpritesBody.h"
 #include "gameplay/play/DudadSpritesTails.h"
 #include "gameplay/play/GameController.h"
+#include "gameplay/play/GameLayers.h"
 #include "gameplay/play/GamePositions.h"
 #include "gameplay/play/PlaySceneUi.h"
 #include "gameplay/play/ScoreManager.h"
@@ -107,6 +108,7 @@ void BuildScene(engine::Scene&) {
     GameObject* cameraObject = GameObject::Create("Main Camera", shake->transform());
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = 5.0f;
+    camera->cullingMask = ~GameLayers::PopupMask;
     cameraObject->transform()->setLocalPosition({0, 0, -10});
     auto* fitter = cameraObject->AddComponent<AspectRatioFitterByOrthographicSize>();
     fitter->minAspectRatioUpperBound = kFieldAspect;

@@ -28,6 +28,7 @@
 #include "gameplay/play/ScoreManager.h"
 #include "music/notes/Flute.h"
 #include "gameplay/play/GameFingerHighlighter.h"
+#include "gameplay/play/GameLayers.h"
 #include "gameplay/play/GameGuidingLines.h"
 #include "gameplay/play/GameProgressBar.h"
 #include "gameplay/play/GameTimeOfDay.h"
@@ -116,14 +117,15 @@ engine::TextUGUI* Label(const std::string& name, Transform* parent, Vector2 anch
 }
 
 // A screen canvas scaled from 1920 by 1080 (or another reference), drawn by a camera of its
-// own above the play field and below the dialogs' cameras, so dialogs show over it.
-GameObject* MakeCanvas(const std::string& name, float depth, Vector2 reference = {1920, 1080}) {
+// own above the play field and below the dialogs' cameras, so dialogs show over it. The camera
+// also draws the sprites of the given layers.
+GameObject* MakeCanvas(const std::string& name, float depth, int cullingMask, Vector2 reference = {1920, 1080}) {
     GameObject* go = GameObject::CreateUI(name);
     GameObject* cameraObject = GameObject::CreateUI(name + " Camera", go->transform());
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->depth = depth;
     camera->clearFlags = engine::CameraClearFlags::Depth;
-    camera->cullingMask = 0;
+    camera->cullingMask = cullingMask;
     auto* canvas = go->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = camera;
@@ -378,7 +380,7 @@ void BuildPauseMenu(GameController* c, Transform* hud) {
 }
 
 void BuildEndScreen(GameController* c) {
-    GameObject* canvas = MakeCanvas("Song End Canvas", 2, {1280, 720});
+    GameObject* canvas = MakeCanvas("Song End Canvas", 2, 0, {1280, 720});
     GameObject* root = Rect("Song End Screen", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720});
     auto* screen = root->AddComponent<SongEndScreenController>();
     auto* context = root->AddComponent<InputContextComponent>();
@@ -456,7 +458,8 @@ void PlaySceneUi::Build(GameController* controller, engine::Camera* camera, engi
         es->AddComponent<engine::StandaloneInputModule>();
     }
     BuildDisplays(controller, field);
-    GameObject* hud = MakeCanvas("Play Canvas", 1);
+    // Menus opened over the song (the finger chart) draw their sprites on the popup layer.
+    GameObject* hud = MakeCanvas("Play Canvas", 1, GameLayers::PopupMask);
     BuildHud(controller, CanvasCamera(hud), hud->transform());
     BuildNoteButtons(controller, camera, hud->transform());
     BuildPopUps(controller, hud->transform());

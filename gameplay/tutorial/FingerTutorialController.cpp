@@ -17,11 +17,14 @@
 #include "framework/events/Events.h"
 #include "framework/input/IInputContext.h"
 #include "framework/localization/Language.h"
+#include "framework/widgets/UIHelpers.h"
+#include "gameplay/play/GameLayers.h"
 #include "music/notes/Flute.h"
 #include "music/notes/LearnedNotes.h"
 #include "music/profiles/GameInputType.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "util/extensions/TransformExtensions.h"
 
 namespace tovrik {
 
@@ -32,6 +35,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr float kToggleWidth = 100;
+constexpr float kRowInset = 40;
 const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
 
 GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
@@ -342,6 +346,7 @@ void FingerTutorialController::LoadNote(const std::string& name) {
     if (!selectedNoteName_ || *selectedNoteName_ != canonical) {
         if (!animatingDudad_ && DudadNoteParent) {
             if (GameObject* go = engine::Templates::Instantiate(DudadNoteTemplate, DudadNoteParent.get())) {
+                TransformExtensions::SetLayerRecursively(go->transform(), GameLayers::Popup);
                 animatingDudad_.Reset(go);
                 dudadAnimator_.Reset(go->GetComponentInChildren<DudadSpriteAtlasAnimator>());
             }
@@ -587,6 +592,8 @@ void FingerTutorialController::RegisterTemplates() {
 
     engine::Templates::Register(TemplatePath, [](engine::Transform* parent) {
         GameObject* root = UIObject("Finger Tutorial", parent, {0, 0}, {1920, 1080});
+        // Laid out for 16:9; other screen shapes show it smaller, whole.
+        root->AddComponent<ScaleToFitParent>();
         GameObject* movable = UIObject("Movable", root->transform(), {0, 0}, {1920, 1080});
         ImageObject("Papyrus", movable->transform(), {0, 250}, {1800, 560}, MenuSprite("Papyrus"))->raycastTarget = false;
         GameObject* scroll = UIObject("Notes Scroll View", movable->transform(), {0, 250}, {1700, 520});
@@ -603,8 +610,17 @@ void FingerTutorialController::RegisterTemplates() {
         scrollRect->viewport.Reset(static_cast<engine::RectTransform*>(viewport->transform()));
         scrollRect->vertical = false;
         scrollRect->movementType = engine::ScrollRect::MovementType::Clamped;
-        GameObject* separators = UIObject("Separators", contentObject->transform(), {0, 0}, {0, 0});
-        GameObject* vampies = UIObject("Vampies", contentObject->transform(), {0, 0}, {0, 0});
+        // The row is laid out from the content's left edge (with room for the first note's
+        // ledger line), halfway up.
+        auto rowOrigin = [&](const char* name) {
+            GameObject* go = UIObject(name, contentObject->transform(), {kRowInset, 0}, {0, 0});
+            auto* rt = static_cast<engine::RectTransform*>(go->transform());
+            rt->setAnchorMin({0, 0.5f});
+            rt->setAnchorMax({0, 0.5f});
+            return go;
+        };
+        GameObject* separators = rowOrigin("Separators");
+        GameObject* vampies = rowOrigin("Vampies");
         auto* group = vampies->AddComponent<engine::ToggleGroup>();
 
         GameObject* zoveva = UIObject("Zoveva Parent", root->transform(), {230, -250}, {420, 560});

@@ -20,6 +20,7 @@
 #include "gameplay/play/PlaySongWithButtonsMode.h"
 #include "music/notes/Scales.h"
 #include "tests/gameplay/play/PlayFixture.h"
+#include "tests/gameplay/play/ScreenPixels.h"
 
 namespace tovrik {
 namespace {
@@ -326,6 +327,70 @@ TEST(PauseMenu, ItsButtonsWorkWithThePointerAndTheChartOpensAndClosesOverIt) {
     ASSERT_TRUE(f.host.StepUntil([] { return engine::GameObject::Find("Stand-in") != nullptr; }, 300));
     PauseMenuController::OpenOptionsMenu = nullptr;
     SceneLoader::ResetStatics();
+}
+
+
+// The chart opened during a song, at every screen shape: its paper, its row and its back
+// button lie on the screen, and the big monster of a chosen note is drawn over the menu.
+TEST(PauseMenu, TheChartOpenedDuringASongShowsItsRowAndItsBigMonsterOnEveryScreen) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}}) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        PlayFixture::screenWidth = shape.width;
+        PlayFixture::screenHeight = shape.height;
+        PlayFixture f(kSong);
+        PlayFixture::screenWidth = 1280;
+        PlayFixture::screenHeight = 720;
+        ASSERT_NE(f.controller, nullptr);
+        auto* pause = Find<PauseMenuController>("Play Canvas/Pause Menu Controller");
+        ASSERT_NE(pause, nullptr);
+        ASSERT_TRUE(f.host.StepUntil([&] { return pause->CanPause() && f.controller->IsPlaying(); }));
+        ASSERT_TRUE(f.host.Click("Play Canvas/Pause Button Parent/Pause Button"));
+        f.host.StepSeconds(PauseMenuController::ScaleDuration + 0.1);
+        ASSERT_TRUE(f.host.Click("Play Canvas/Pause Menu Controller/Pause Menu/Menu Items/Zoveva"));
+        ASSERT_TRUE(f.host.StepUntil([&] { return pause->FingerTutorialMenu() != nullptr; }, 5));
+        f.host.Step(2);
+        const std::string chart = "Play Canvas/Pause Menu Controller/Finger Tutorial/";
+        // A level-1 player may choose B: its monster stands in the row, on the paper.
+        ASSERT_TRUE(f.host.Click(chart + "Movable/Notes Scroll View/Viewport/Content/Vampies/B"));
+        f.host.Step(3);
+
+        engine::Camera* hud = engine::GameObject::Find("Play Canvas/Play Canvas Camera")->GetComponent<engine::Camera>();
+        auto onScreen = [&](const std::string& path) {
+            engine::GameObject* go = engine::GameObject::Find(chart + path);
+            if (!go) return ::testing::AssertionFailure() << "no " << path;
+            engine::Vector3 corners[4];
+            go->rectTransform()->GetWorldCorners(corners);
+            for (const engine::Vector3& c : corners) {
+                const engine::Vector3 p = hud->WorldToScreenPoint(c);
+                if (p.x < -1 || p.y < -1 || p.x > shape.width + 1 || p.y > shape.height + 1)
+                    return ::testing::AssertionFailure() << path << " reaches " << p.x << "," << p.y;
+            }
+            return ::testing::AssertionSuccess();
+        };
+        EXPECT_TRUE(onScreen("Movable/Papyrus"));
+        EXPECT_TRUE(onScreen("Small Back Button"));
+        engine::GameObject* b = engine::GameObject::Find(chart + "Movable/Notes Scroll View/Viewport/Content/Vampies/B");
+        engine::GameObject* viewport = engine::GameObject::Find(chart + "Movable/Notes Scroll View/Viewport");
+        engine::Vector3 view[4];
+        viewport->rectTransform()->GetWorldCorners(view);
+        const float bx = b->transform()->position().x;
+        EXPECT_GT(bx, view[0].x);
+        EXPECT_LT(bx, view[2].x) << "the row starts beyond the paper";
+
+        engine::GameObject* body = engine::GameObject::Find(chart + "Movable/Dudad Note Parent/Big Dudad/Body");
+        ASSERT_NE(body, nullptr);
+        const engine::Vector3 at = hud->WorldToScreenPoint(body->transform()->position());
+        auto with = test::Shoot(test::ArtifactDir() + "pause-chart-" + std::to_string(shape.width) + "x" +
+                                std::to_string(shape.height) + ".png");
+        body->SetActive(false);
+        auto without = test::Shoot(test::ArtifactDir() + "pause-chart-without-monster.png");
+        ASSERT_TRUE(with && without);
+        EXPECT_GT(test::ChangedAround(*with, *without, static_cast<int>(at.x), static_cast<int>(at.y), 12), 150)
+            << "the big monster is not drawn";
+    }
 }
 
 }  // namespace
