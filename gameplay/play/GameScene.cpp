@@ -240,6 +240,9 @@ void GameScene::RegisterTemplates() {
         auto* text = go->AddComponent<engine::TextRenderer>();
         text->size = {40, 8};
         text->sortingOrder = 12;
+        // A dark rim keeps the light note colours (grey A, yellow E) readable on the sky.
+        text->outlineWidth = 3.5f;
+        text->outlineColor = {0.16f, 0.1f, 0.07f, 0.9f};
         engine::TextSettings& settings = text->settings();
         settings.font = engine::Font::Load(engine::TextUGUI::kDefaultFont);
         settings.fontSize = 40.0f;
