@@ -195,6 +195,14 @@ engine::TextUGUI* DialogTemplates::AddText(engine::Transform* parent, const std:
     return text;
 }
 
+void DialogTemplates::FitText(engine::TextUGUI* text, float minSize) {
+    engine::TextSettings& s = text->settings();
+    s.autoSize = true;
+    s.fontSizeMax = text->fontSize();
+    s.fontSizeMin = minSize;
+    text->SetDirty();
+}
+
 engine::Button* DialogTemplates::AddButton(engine::Transform* parent, const std::string& name, Rect rect,
                                            const std::string& sprite, engine::TextUGUI** label) {
     GameObject* go = CreateUI(name, parent);

@@ -42,6 +42,8 @@ public:
     // A button with a label and the game's button add-ons; the label goes into *label when given.
     static engine::Button* AddButton(engine::Transform* parent, const std::string& name, engine::Rect rect,
                                      const std::string& sprite, engine::TextUGUI** label);
+    // The text shrinks (down to minSize) to stay inside its rectangle; its set size is the largest.
+    static void FitText(engine::TextUGUI* text, float minSize);
     // Placed by centre and size inside its parent's rectangle.
     static void PlaceCentered(engine::GameObject* go, engine::Rect rect);
 

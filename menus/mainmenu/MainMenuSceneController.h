@@ -24,6 +24,9 @@ namespace tovrik {
 class MainMenuSceneController : public engine::Component, public IInputMapper {
 public:
     static constexpr float kIntroDelay = 4.1f;
+    // The logo's resting place in its holder, and how long ScaleUpLogo takes to bring it back.
+    static constexpr float kLogoY = 100.0f;
+    static constexpr float kLogoScaleUpDuration = 1.0f;
 
     // The options dialog and the login dialog belong to other parts of the game; they hook in
     // here. Unset, their buttons log and do nothing.
@@ -37,6 +40,8 @@ public:
     engine::Ref<engine::Image> LogoImage;
     engine::Ref<engine::Image> FaderImage;
     engine::Ref<engine::Image> BlurredBackgroundImage;
+    // Its legacy animation plays the intro; it goes once the blurred background covers it.
+    engine::Ref<engine::GameObject> AnimatedParent;
     engine::Ref<engine::GraphicRaycaster> raycaster;
 
     void OnStartButtonClick();
@@ -48,6 +53,11 @@ public:
     void OnProfileButtonClick();
     void OnLoginButtonClick();
     void OnExitButtonClick();
+    // The flag button: the language chooser; the chosen language is kept in the profile.
+    void OnLanguageButtonClick();
+
+    // Back to full size and the resting place (the banner calls it when it closes).
+    void ScaleUpLogo();
 
     void Register(IInputContext& context) override;
     void UpdateLogo();
@@ -62,6 +72,7 @@ public:
 
 private:
     engine::Routine EnableObjectsAfterDelay(float delay);
+    void JumpIntroToEnd();
     bool HandleArrows(engine::KeyCode key, KeyState state);
     bool HandleEnter(engine::KeyCode key, KeyState state);
 

@@ -133,6 +133,13 @@ bool TestHost::Click(const std::string& path) {
     return true;
 }
 
+bool TestHost::Hover(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    if (!go) return false;
+    MouseMove(engine::InputScript::ScreenPointOf(go));
+    return true;
+}
+
 bool TestHost::Logged(engine::LogLevel level, std::string_view fragment) const {
     for (auto& l : logs_)
         if (l.level == level && l.text.find(fragment) != std::string::npos) return true;

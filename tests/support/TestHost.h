@@ -60,6 +60,8 @@ public:
     // Press over the middle of an active object (by name or path) in the next frame,
     // release in the frame after. False when there is no such object.
     bool Click(const std::string& path);
+    // Moves the pointer over the middle of an active object in the next frame.
+    bool Hover(const std::string& path);
 
     const std::vector<engine::LogLine>& logs() const { return logs_; }
     bool Logged(engine::LogLevel level, std::string_view fragment) const;

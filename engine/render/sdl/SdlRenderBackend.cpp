@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -154,7 +156,43 @@ private:
         return c.texture;
     }
 
+    // SDL's software rasteriser multiplies a triangle's area by texture coordinates in 32-bit
+    // integers: a big textured quad (a stretched background on a wide screen) overflows it and
+    // writes outside the surface. Such quads are drawn as a grid of smaller ones.
+    static constexpr double kSoftwareAreaLimit = double(1 << 26);
+
     void Append(const DrawQuad& q) {
+        if (!surface_ || !q.texture) {
+            AppendOne(q);
+            return;
+        }
+        const Vector2 a = q.corners[1] - q.corners[0], b = q.corners[3] - q.corners[0];
+        const double area = std::fabs(double(a.x) * b.y - double(a.y) * b.x) / 2.0;
+        const double load = area * std::max(q.texture->width(), q.texture->height());
+        if (load <= kSoftwareAreaLimit) {
+            AppendOne(q);
+            return;
+        }
+        const int n = std::min(64, int(std::ceil(std::sqrt(load / kSoftwareAreaLimit))));
+        auto at = [&q](float s, float t) {
+            return q.corners[0] * ((1 - s) * (1 - t)) + q.corners[1] * ((1 - s) * t) + q.corners[2] * (s * t) +
+                   q.corners[3] * (s * (1 - t));
+        };
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const float s0 = float(i) / n, s1 = float(i + 1) / n, t0 = float(j) / n, t1 = float(j + 1) / n;
+                DrawQuad part = q;
+                part.corners[0] = at(s0, t0);
+                part.corners[1] = at(s0, t1);
+                part.corners[2] = at(s1, t1);
+                part.corners[3] = at(s1, t0);
+                part.uv = Rect(q.uv.x + s0 * q.uv.width, q.uv.y + t0 * q.uv.height, (s1 - s0) * q.uv.width,
+                               (t1 - t0) * q.uv.height);
+                AppendOne(part);
+            }
+    }
+
+    void AppendOne(const DrawQuad& q) {
         Color32 col(q.color);
         SDL_Color sc{col.r, col.g, col.b, col.a};
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.width;
