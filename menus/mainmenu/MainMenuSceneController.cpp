@@ -42,6 +42,7 @@
 #include "online/account/LoginDialogController.h"
 #include "music/profiles/UserProfile.h"
 #include "music/songaudio/AudioOverlord.h"
+#include "online/showcase/BannerController.h"
 
 namespace tovrik {
 
@@ -137,14 +138,6 @@ void MainMenuSceneController::OnLanguageButtonClick() {
     });
 }
 
-void MainMenuSceneController::ScaleUpLogo() {
-    engine::Image* logo = LogoImage.get();
-    if (!logo) return;
-    engine::Transform* t = logo->transform();
-    engine::DOScale(t, engine::Vector3{1, 1, 1}, kLogoScaleUpDuration);
-    engine::DOLocalMoveY(t, kLogoY, kLogoScaleUpDuration);
-}
-
 void MainMenuSceneController::JumpIntroToEnd() {
     engine::GameObject* parent = AnimatedParent.get();
     auto* animation = parent ? parent->GetComponent<engine::Animation>() : nullptr;
@@ -179,6 +172,7 @@ void MainMenuSceneController::Start() {
         enableObjectsAfterDelayRoutine_.Stop();
         enableObjectsAfterDelayRoutine_ = StartCoroutine(EnableObjectsAfterDelay(0.0f));
     }
+    if (LogoImage) logoHomeY_ = LogoImage->transform()->localPosition().y;
     keyboardSelector_ = KeyboardItemListSelector(true);
     keyboardSelector_.SetItemCount(MenuButtonsParent ? MenuButtonsParent->childCount() : 0);
     UpdateLogo();
@@ -193,13 +187,46 @@ void MainMenuSceneController::OnDestroy() {
     languageListener_ = 0;
     for (engine::Image* image : {FaderImage.get(), BlurredBackgroundImage.get()})
         if (image) engine::DOTween::Kill(image);
+    if (LogoImage) engine::DOTween::Kill(LogoImage->transform());
+}
+
+bool MainMenuSceneController::ShowsBanner() const {
+    // The banner hides itself when the remote flag did not ask for it; the logo then stays.
+    return Overlord::ShowZNRScene && _BannerController && _BannerController->gameObject()->activeInHierarchy();
+}
+
+void MainMenuSceneController::ScaleUpLogo() {
+    engine::Image* logo = LogoImage.get();
+    if (!logo) return;
+    engine::DOScale(logo->transform(), {1, 1, 1}, kLogoMoveSeconds);
+    engine::DOLocalMoveY(logo->transform(), logoHomeY_, kLogoMoveSeconds);
 }
 
 engine::Routine MainMenuSceneController::EnableObjectsAfterDelay(float delay) {
     if (hasEnabledObjects_) co_return;
-    // The sibling-app banner belongs to the online services; without it the logo shows at once.
-    if (engine::Image* logo = LogoImage.get()) SetAlpha(logo, 1.0f);
+    const bool banner = ShowsBanner();
+    if (banner) {
+        co_await engine::WaitForSeconds{0.5f};
+        if (engine::Image* logo = LogoImage.get()) {
+            SetAlpha(logo, 0.0f);
+            FadeImage(logo, 1.0f, 2.0f);
+        }
+    } else if (engine::Image* logo = LogoImage.get()) {
+        SetAlpha(logo, 1.0f);
+    }
     if (delay > 0) co_await engine::WaitForSeconds{delay};
+    if (banner && _BannerController) {
+        engine::Ref<MainMenuSceneController> self(this);
+        _BannerController->Setup([self] {
+            if (self) self->ScaleUpLogo();
+        });
+        if (engine::Image* logo = LogoImage.get()) {
+            engine::DOScale(logo->transform(), {kBannerLogoScale, kBannerLogoScale, 1}, kLogoMoveSeconds);
+            engine::DOLocalMoveY(logo->transform(), kBannerLogoY, kLogoMoveSeconds);
+        }
+        co_await engine::WaitForSeconds{0.5f};
+        if (_BannerController) _BannerController->EnterAnimation();
+    }
 
     hasEnabledObjects_ = true;
     if (ProfileArea) ProfileArea->SetActive(true);
@@ -356,6 +383,7 @@ void BuildScene() {
     logoImage->preserveAspect = true;
     logoImage->raycastTarget = false;
     c->LogoImage = logoImage;
+    c->_BannerController = BannerController::Build(canvas->transform());
 
     GameObject* buttons = Anchored("Menu Buttons", canvas->transform(), {0.5f, 0.5f}, {0, -330}, {1400, 170});
     auto* row = buttons->AddComponent<engine::HorizontalLayoutGroup>();

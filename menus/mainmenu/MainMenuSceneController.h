@@ -21,12 +21,17 @@ class Transform;
 
 namespace tovrik {
 
+class BannerController;
+
 class MainMenuSceneController : public engine::Component, public IInputMapper {
 public:
     static constexpr float kIntroDelay = 4.1f;
-    // The logo's resting place in its holder, and how long ScaleUpLogo takes to bring it back.
+    // The logo's resting place in its holder; while the sibling-app banner shows, the logo
+    // waits small at the top.
     static constexpr float kLogoY = 100.0f;
-    static constexpr float kLogoScaleUpDuration = 1.0f;
+    static constexpr float kBannerLogoScale = 0.4f;
+    static constexpr float kBannerLogoY = 365.0f;
+    static constexpr float kLogoMoveSeconds = 1.0f;
 
     // The options dialog and the login dialog belong to other parts of the game; they hook in
     // here. Unset, their buttons log and do nothing.
@@ -43,6 +48,7 @@ public:
     // Its legacy animation plays the intro; it goes once the blurred background covers it.
     engine::Ref<engine::GameObject> AnimatedParent;
     engine::Ref<engine::GraphicRaycaster> raycaster;
+    engine::Ref<BannerController> _BannerController;
 
     void OnStartButtonClick();
     void OnTutorialButtonClick();
@@ -56,11 +62,10 @@ public:
     // The flag button: the language chooser; the chosen language is kept in the profile.
     void OnLanguageButtonClick();
 
-    // Back to full size and the resting place (the banner calls it when it closes).
-    void ScaleUpLogo();
-
     void Register(IInputContext& context) override;
     void UpdateLogo();
+    // Brings the logo back to its size and place once the banner has closed.
+    void ScaleUpLogo();
 
     bool hasEnabledObjects() const { return hasEnabledObjects_; }
     const KeyboardItemListSelector& selector() const { return keyboardSelector_; }
@@ -75,11 +80,13 @@ private:
     void JumpIntroToEnd();
     bool HandleArrows(engine::KeyCode key, KeyState state);
     bool HandleEnter(engine::KeyCode key, KeyState state);
+    bool ShowsBanner() const;
 
     bool hasEnabledObjects_ = false;
     engine::RoutineHandle enableObjectsAfterDelayRoutine_;
     KeyboardItemListSelector keyboardSelector_{true};
     int languageListener_ = 0;
+    float logoHomeY_ = 0;
 };
 
 }  // namespace tovrik

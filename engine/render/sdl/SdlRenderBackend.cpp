@@ -15,8 +15,8 @@ namespace {
 // Draws the list through an SDL_Renderer: one on a window, or a software one on a surface.
 class SdlRenderBackend final : public RenderBackend {
 public:
-    SdlRenderBackend(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
-        : renderer_(renderer), window_(window), surface_(surface) {}
+    SdlRenderBackend(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface, int width = 0, int height = 0)
+        : renderer_(renderer), window_(window), surface_(surface), logicalWidth_(width), logicalHeight_(height) {}
     ~SdlRenderBackend() override {
         for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -25,11 +25,13 @@ public:
 
     const char* Name() const override { return surface_ ? "software" : "sdl"; }
     int Width() const override {
+        if (surface_) return logicalWidth_;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         return w;
     }
     int Height() const override {
+        if (surface_) return logicalHeight_;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         return h;
@@ -88,8 +90,8 @@ public:
 
     bool ReadPixels(std::vector<Color32>& out, int& width, int& height) override {
         if (!surface_ || !drawn_) return false;
-        width = surface_->w;
-        height = surface_->h;
+        width = logicalWidth_;
+        height = logicalHeight_;
         out.resize(size_t(width) * height);
         SDL_LockSurface(surface_);
         for (int y = 0; y < height; ++y) {
@@ -156,58 +158,95 @@ private:
         return c.texture;
     }
 
-    // SDL's software rasteriser multiplies a triangle's area by texture coordinates in 32-bit
-    // integers: a big textured quad (a stretched background on a wide screen) overflows it and
-    // writes outside the surface. Such quads are drawn as a grid of smaller ones.
-    static constexpr double kSoftwareAreaLimit = double(1 << 26);
+    struct Corner {
+        float x, y, u, v;
+    };
+    // A quad cut by four edges has at most eight corners.
+    static constexpr int kMaxCorners = 8;
+    static constexpr float kTile = 256;  // pixels
+    static constexpr int kMaxTiles = 64;
 
     void Append(const DrawQuad& q) {
-        if (!surface_ || !q.texture) {
-            AppendOne(q);
-            return;
-        }
-        const Vector2 a = q.corners[1] - q.corners[0], b = q.corners[3] - q.corners[0];
-        const double area = std::fabs(double(a.x) * b.y - double(a.y) * b.x) / 2.0;
-        const double load = area * std::max(q.texture->width(), q.texture->height());
-        if (load <= kSoftwareAreaLimit) {
-            AppendOne(q);
-            return;
-        }
-        const int n = std::min(64, int(std::ceil(std::sqrt(load / kSoftwareAreaLimit))));
-        auto at = [&q](float s, float t) {
-            return q.corners[0] * ((1 - s) * (1 - t)) + q.corners[1] * ((1 - s) * t) + q.corners[2] * (s * t) +
-                   q.corners[3] * (s * (1 - t));
-        };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                const float s0 = float(i) / n, s1 = float(i + 1) / n, t0 = float(j) / n, t1 = float(j + 1) / n;
-                DrawQuad part = q;
-                part.corners[0] = at(s0, t0);
-                part.corners[1] = at(s0, t1);
-                part.corners[2] = at(s1, t1);
-                part.corners[3] = at(s1, t0);
-                part.uv = Rect(q.uv.x + s0 * q.uv.width, q.uv.y + t0 * q.uv.height, (s1 - s0) * q.uv.width,
-                               (t1 - t0) * q.uv.height);
-                AppendOne(part);
-            }
-    }
-
-    void AppendOne(const DrawQuad& q) {
         Color32 col(q.color);
         SDL_Color sc{col.r, col.g, col.b, col.a};
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.width;
         float v0 = 1.0f - q.uv.y, v1 = 1.0f - (q.uv.y + q.uv.height);  // bottom, top in SDL's y-down space
         const float uvs[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-        int base = int(vertices_.size());
-        for (int i = 0; i < 4; ++i) {
+        Corner quad[4];
+        for (int i = 0; i < 4; ++i) quad[i] = {q.corners[i].x, float(height_) - q.corners[i].y, uvs[i][0], uvs[i][1]};
+        if (!surface_) {
+            AppendPolygon(quad, 4, sc);
+            return;
+        }
+        // SDL's software triangle filler goes wrong for large triangles and for triangles that
+        // reach past its surface (it reads and writes outside them): there a quad is drawn as
+        // tiles, each cut to the picture, and the surface keeps a margin beyond the picture.
+        auto length = [](const Corner& a, const Corner& b) { return std::hypot(b.x - a.x, b.y - a.y); };
+        const int across = std::clamp(int(std::ceil(length(quad[0], quad[3]) / kTile)), 1, kMaxTiles);
+        const int up = std::clamp(int(std::ceil(length(quad[0], quad[1]) / kTile)), 1, kMaxTiles);
+        // Bilinear over the quad: exact for the parallelograms every transform makes.
+        auto at = [&](float s, float t) {
+            auto mix = [&](float a0, float a1, float a2, float a3) {
+                return (1 - s) * (1 - t) * a0 + (1 - s) * t * a1 + s * t * a2 + s * (1 - t) * a3;
+            };
+            return Corner{mix(quad[0].x, quad[1].x, quad[2].x, quad[3].x), mix(quad[0].y, quad[1].y, quad[2].y, quad[3].y),
+                          mix(quad[0].u, quad[1].u, quad[2].u, quad[3].u), mix(quad[0].v, quad[1].v, quad[2].v, quad[3].v)};
+        };
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < up; ++j) {
+                const float s0 = float(i) / across, s1 = float(i + 1) / across;
+                const float t0 = float(j) / up, t1 = float(j + 1) / up;
+                Corner tile[kMaxCorners] = {at(s0, t0), at(s0, t1), at(s1, t1), at(s1, t0)};
+                AppendPolygon(tile, ClipToPicture(tile, 4), sc);
+            }
+    }
+
+    void AppendPolygon(const Corner* polygon, int n, SDL_Color colour) {
+        if (n < 3) return;
+        const int base = int(vertices_.size());
+        for (int i = 0; i < n; ++i) {
             SDL_Vertex v;
-            v.position = {q.corners[i].x, float(height_) - q.corners[i].y};
-            v.color = sc;
-            v.tex_coord = {uvs[i][0], uvs[i][1]};
+            v.position = {polygon[i].x, polygon[i].y};
+            v.color = colour;
+            v.tex_coord = {polygon[i].u, polygon[i].v};
             vertices_.push_back(v);
         }
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        for (int i : idx) indices_.push_back(base + i);
+        for (int i = 1; i + 1 < n; ++i) {
+            indices_.push_back(base);
+            indices_.push_back(base + i);
+            indices_.push_back(base + i + 1);
+        }
+    }
+
+    // Sutherland-Hodgman against the picture's rectangle; the texture coordinates follow.
+    int ClipToPicture(Corner* polygon, int n) const {
+        const float w = float(logicalWidth_), h = float(logicalHeight_);
+        bool inside = true;
+        for (int i = 0; i < n; ++i)
+            if (polygon[i].x < 0 || polygon[i].x > w || polygon[i].y < 0 || polygon[i].y > h) inside = false;
+        if (inside) return n;
+        auto clip = [&](auto distance) {
+            Corner out[kMaxCorners];
+            int m = 0;
+            for (int i = 0; i < n && m < kMaxCorners; ++i) {
+                const Corner& a = polygon[i];
+                const Corner& b = polygon[(i + 1) % n];
+                const float da = distance(a), db = distance(b);
+                if (da >= 0) out[m++] = a;
+                if ((da >= 0) != (db >= 0) && m < kMaxCorners) {
+                    const float t = da / (da - db);
+                    out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t,
+                                a.v + (b.v - a.v) * t};
+                }
+            }
+            std::copy(out, out + m, polygon);
+            n = m;
+        };
+        clip([](const Corner& c) { return c.x; });
+        clip([w](const Corner& c) { return w - c.x; });
+        clip([](const Corner& c) { return c.y; });
+        clip([h](const Corner& c) { return h - c.y; });
+        return n;
     }
 
     void Flush() {
@@ -222,6 +261,7 @@ private:
     SDL_Renderer* renderer_;
     [[maybe_unused]] SDL_Window* window_;
     SDL_Surface* surface_;
+    int logicalWidth_ = 0, logicalHeight_ = 0;  // the picture; the surface has a margin beyond it
     int height_ = 0;
     std::unordered_map<uint64_t, Cached> textures_;
     std::vector<Color32> flipped_;
@@ -251,7 +291,10 @@ std::unique_ptr<RenderBackend> CreateSdlRenderBackend(void* sdlWindow, std::stri
 }
 
 std::unique_ptr<RenderBackend> CreateSoftwareRenderBackend(int width, int height) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    constexpr int kMargin = 2;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width + kMargin, height + kMargin, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         Log::Error(std::string("Renderer: cannot make a surface: ") + SDL_GetError());
         return nullptr;
@@ -262,7 +305,7 @@ std::unique_ptr<RenderBackend> CreateSoftwareRenderBackend(int width, int height
         SDL_FreeSurface(s);
         return nullptr;
     }
-    return std::make_unique<SdlRenderBackend>(r, nullptr, s);
+    return std::make_unique<SdlRenderBackend>(r, nullptr, s, width, height);
 }
 
 }  // namespace engine
