@@ -210,6 +210,18 @@ void AudioVoice::setOutputAudioMixerGroup(AudioMixerGroupPtr group) {
     state_->group = std::move(group);
 }
 
+void AudioVoice::GetSpectrumData(float* bins, int n, int channel, FFTWindow window) const {
+    if (!bins || n <= 0) return;
+    if (!Spectrum::IsValidBinCount(n)) {
+        Log::Error("AudioSource.GetSpectrumData: " + std::to_string(n) + " bins; use a power of two from 64 to 8192");
+        std::fill(bins, bins + n, 0.0f);
+        return;
+    }
+    std::vector<float> samples(static_cast<size_t>(2 * n));
+    GetOutputData(samples.data(), 2 * n, channel);
+    Spectrum::Compute(samples.data(), n, window, bins);
+}
+
 void AudioVoice::GetOutputData(float* samples, int n, int channel) const {
     if (!samples || n <= 0) return;
     if (channel < 0 || channel >= Mixer::kOutputChannels) {

@@ -8,20 +8,38 @@
 
 namespace tovrik {
 
-void AudioProcessingUtils::FillSamples(const engine::AudioSource* source, std::vector<float>& samples0,
-                                       std::vector<float>& samples1) {
-    if (samples0.empty()) return;
+namespace {
+
+// Channel 0 into a, and for a clip of two or more channels channel 1 into b and the mean into a.
+template <typename Read>
+void FillAveraged(const engine::AudioSource* source, std::vector<float>& a, std::vector<float>& b, Read read) {
+    if (a.empty()) return;
     if (!source) {
-        std::fill(samples0.begin(), samples0.end(), 0.0f);
+        std::fill(a.begin(), a.end(), 0.0f);
         return;
     }
-    const int n = static_cast<int>(samples0.size());
-    source->GetOutputData(samples0.data(), n, 0);
+    const int n = static_cast<int>(a.size());
+    read(a.data(), n, 0);
     const engine::AudioClipPtr clip = source->clip();
     if (!clip || clip->channels() < 2) return;
-    if (samples1.size() < samples0.size()) samples1.assign(samples0.size(), 0.0f);
-    source->GetOutputData(samples1.data(), n, 1);
-    for (int i = 0; i < n; ++i) samples0[i] = (samples0[i] + samples1[i]) / 2.0f;
+    if (b.size() < a.size()) b.assign(a.size(), 0.0f);
+    read(b.data(), n, 1);
+    for (int i = 0; i < n; ++i) a[i] = (a[i] + b[i]) / 2.0f;
+}
+
+}  // namespace
+
+void AudioProcessingUtils::FillSamples(const engine::AudioSource* source, std::vector<float>& samples0,
+                                       std::vector<float>& samples1) {
+    FillAveraged(source, samples0, samples1,
+                 [source](float* out, int n, int channel) { source->GetOutputData(out, n, channel); });
+}
+
+void AudioProcessingUtils::FillSpectrum(const engine::AudioSource* source, std::vector<float>& spectrum0,
+                                        std::vector<float>& spectrum1, engine::FFTWindow window) {
+    FillAveraged(source, spectrum0, spectrum1, [source, window](float* out, int n, int channel) {
+        source->GetSpectrumData(out, n, channel, window);
+    });
 }
 
 float AudioProcessingUtils::CalculateRmsOfSamples(std::span<const float> samples) {

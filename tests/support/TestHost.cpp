@@ -153,6 +153,14 @@ bool TestHost::Hover(const std::string& path) {
     return true;
 }
 
+void TestHost::Scroll(float notches) {
+    pending_.push_back([notches] { engine::InputFeed::Scroll({0, notches}); });
+}
+
+void TestHost::Type(const std::string& text) {
+    pending_.push_back([text] { engine::InputFeed::Text(text); });
+}
+
 bool TestHost::Logged(engine::LogLevel level, std::string_view fragment) const {
     for (auto& l : logs_)
         if (l.level == level && l.text.find(fragment) != std::string::npos) return true;

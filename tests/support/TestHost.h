@@ -68,6 +68,10 @@ public:
     bool Click(const std::string& path);
     // Moves the pointer over the middle of an active object in the next frame.
     bool Hover(const std::string& path);
+    // Turns the mouse wheel in the next frame (positive: away from the player, up the page).
+    void Scroll(float notches);
+    // Types text (UTF-8) in the next frame, as the keyboard's text input.
+    void Type(const std::string& text);
 
     const std::vector<engine::LogLine>& logs() const { return logs_; }
     bool Logged(engine::LogLevel level, std::string_view fragment) const;
