@@ -41,6 +41,11 @@ public:
     void GetSpectrumData(float* bins, int n, int channel, FFTWindow window) const {
         voice_.GetSpectrumData(bins, n, channel, window);
     }
+    void GetOutputDataAt(int64_t from, float* samples, int n, int channel) const {
+        voice_.GetOutputDataAt(from, samples, n, channel);
+    }
+    int64_t outputFrames() const { return voice_.outputFrames(); }
+    static int OutputHistoryFrames() { return AudioVoice::OutputHistoryFrames(); }
 
     AudioVoice& Voice() { return voice_; }
 

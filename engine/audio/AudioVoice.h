@@ -61,6 +61,14 @@ public:
     // The magnitude spectrum of the newest 2n output samples of channel in n bins (n a power
     // of two from 64 to 8192; any other n logs an error and gives zeros).
     void GetSpectrumData(float* bins, int n, int channel, FFTWindow window) const;
+    // Output frames [from, from + n) of channel, by their count since the voice was made
+    // (see outputFrames). Frames older than the kept history, or not made yet, read as 0.
+    void GetOutputDataAt(int64_t from, float* samples, int n, int channel) const;
+    // Frames of output made so far: the next frame's number. It stands still while the
+    // audio is paused.
+    int64_t outputFrames() const;
+    // How far back GetOutputDataAt reaches.
+    static int OutputHistoryFrames();
 
 private:
     void StartAtUnlocked(int64_t frame);

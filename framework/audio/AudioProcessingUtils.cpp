@@ -8,38 +8,45 @@
 
 namespace tovrik {
 
+void AudioProcessingUtils::FillSamples(const engine::AudioSource* source, std::vector<float>& samples0,
+                                       std::vector<float>& samples1) {
+    const int n = static_cast<int>(samples0.size());
+    FillSamplesAt(source, source ? source->outputFrames() - n : 0, n, samples0, samples1);
+}
+
 namespace {
 
-// Channel 0 into a, and for a clip of two or more channels channel 1 into b and the mean into a.
+// Channel 0 into the first n entries of a; for a clip of two or more channels channel 1 into b
+// and the mean of the two into a.
 template <typename Read>
-void FillAveraged(const engine::AudioSource* source, std::vector<float>& a, std::vector<float>& b, Read read) {
-    if (a.empty()) return;
+void ReadChannels(const engine::AudioSource* source, int n, std::vector<float>& a, std::vector<float>& b, Read read) {
+    if (n <= 0) return;
     if (!source) {
-        std::fill(a.begin(), a.end(), 0.0f);
+        std::fill_n(a.begin(), n, 0.0f);
         return;
     }
-    const int n = static_cast<int>(a.size());
-    read(a.data(), n, 0);
+    read(a.data(), 0);
     const engine::AudioClipPtr clip = source->clip();
     if (!clip || clip->channels() < 2) return;
-    if (b.size() < a.size()) b.assign(a.size(), 0.0f);
-    read(b.data(), n, 1);
+    if (b.size() < static_cast<size_t>(n)) b.assign(static_cast<size_t>(n), 0.0f);
+    read(b.data(), 1);
     for (int i = 0; i < n; ++i) a[i] = (a[i] + b[i]) / 2.0f;
 }
 
 }  // namespace
 
-void AudioProcessingUtils::FillSamples(const engine::AudioSource* source, std::vector<float>& samples0,
-                                       std::vector<float>& samples1) {
-    FillAveraged(source, samples0, samples1,
-                 [source](float* out, int n, int channel) { source->GetOutputData(out, n, channel); });
+void AudioProcessingUtils::FillSamplesAt(const engine::AudioSource* source, int64_t from, int count,
+                                         std::vector<float>& samples0, std::vector<float>& samples1) {
+    const int n = std::min(count, static_cast<int>(samples0.size()));
+    ReadChannels(source, n, samples0, samples1,
+                 [&](float* out, int channel) { source->GetOutputDataAt(from, out, n, channel); });
 }
 
 void AudioProcessingUtils::FillSpectrum(const engine::AudioSource* source, std::vector<float>& spectrum0,
                                         std::vector<float>& spectrum1, engine::FFTWindow window) {
-    FillAveraged(source, spectrum0, spectrum1, [source, window](float* out, int n, int channel) {
-        source->GetSpectrumData(out, n, channel, window);
-    });
+    const int n = static_cast<int>(spectrum0.size());
+    ReadChannels(source, n, spectrum0, spectrum1,
+                 [&](float* out, int channel) { source->GetSpectrumData(out, n, channel, window); });
 }
 
 float AudioProcessingUtils::CalculateRmsOfSamples(std::span<const float> samples) {

@@ -157,8 +157,8 @@ void TestHost::Scroll(float notches) {
     pending_.push_back([notches] { engine::InputFeed::Scroll({0, notches}); });
 }
 
-void TestHost::Type(const std::string& text) {
-    pending_.push_back([text] { engine::InputFeed::Text(text); });
+void TestHost::TypeText(const std::string& utf8) {
+    pending_.push_back([utf8] { engine::InputFeed::Text(utf8); });
 }
 
 bool TestHost::Logged(engine::LogLevel level, std::string_view fragment) const {

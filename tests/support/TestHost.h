@@ -70,8 +70,8 @@ public:
     bool Hover(const std::string& path);
     // Turns the mouse wheel in the next frame (positive: away from the player, up the page).
     void Scroll(float notches);
-    // Types text (UTF-8) in the next frame, as the keyboard's text input.
-    void Type(const std::string& text);
+    // Characters typed on the keyboard (UTF-8), received as text input in the next frame.
+    void TypeText(const std::string& utf8);
 
     const std::vector<engine::LogLine>& logs() const { return logs_; }
     bool Logged(engine::LogLevel level, std::string_view fragment) const;

@@ -97,7 +97,7 @@ TEST_F(LoginFromMenu, TabMovesBetweenTheFieldsAndReturnLogsInOnceBothAreFilled) 
     ASSERT_TRUE(host.Click(std::string(kArea) + "Login Field"));
     host.Step(2);
     ASSERT_TRUE(login->isFocused());
-    host.Type(" HUTPI@Lornq ");
+    host.TypeText(" HUTPI@Lornq ");
     host.Step(2);
     EXPECT_EQ(login->text(), ProtectedData::GetDeveloperLogin()) << "lower case, without blanks at the ends";
     host.PressKey(engine::KeyCode::Return);  // no password yet: the button cannot be clicked
@@ -111,7 +111,7 @@ TEST_F(LoginFromMenu, TabMovesBetweenTheFieldsAndReturnLogsInOnceBothAreFilled) 
     host.Step(2);
     EXPECT_TRUE(password->isFocused());
     EXPECT_FALSE(login->isFocused());
-    host.Type(ProtectedData::GetDeveloperPassword());
+    host.TypeText(ProtectedData::GetDeveloperPassword());
     host.Step(2);
     EXPECT_TRUE(button->interactable());
     host.PressKey(engine::KeyCode::Tab);
