@@ -198,7 +198,7 @@ engine::Button* DialogTemplates::AddLocalizedButton(engine::Transform* parent, c
     // One line that shrinks rather than two that spill over the button.
     text->setEnableWordWrapping(false);
     FitText(text, 20);
-    if (!key.empty()) text->gameObject()->AddComponent<LocalizedText>()->ID = key;
+    if (!key.empty()) LocalizedText::AddTo(text->gameObject(), key);
     if (label) *label = text;
     return button;
 }

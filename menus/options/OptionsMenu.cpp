@@ -62,7 +62,7 @@ engine::TextUGUI* Label(engine::Transform* parent, const std::string& name, Rect
 
 // A text whose words follow the language.
 engine::TextUGUI* Localized(engine::TextUGUI* text, const std::string& key) {
-    text->gameObject()->AddComponent<LocalizedText>()->ID = key;
+    LocalizedText::AddTo(text->gameObject(), key);
     return text;
 }
 

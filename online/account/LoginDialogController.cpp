@@ -308,7 +308,7 @@ engine::TextUGUI* Text(engine::Transform* parent, const std::string& name, engin
     engine::TextUGUI* t = DialogTemplates::AddText(parent, name, rect, size);
     t->gameObject()->layer = DialogTemplates::kUILayer;
     DialogTemplates::FitText(t, 20);
-    if (!key.empty()) t->gameObject()->AddComponent<LocalizedText>()->ID = key;
+    if (!key.empty()) LocalizedText::AddTo(t->gameObject(), key);
     return t;
 }
 
