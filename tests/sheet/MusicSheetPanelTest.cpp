@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -260,6 +261,21 @@ TEST_F(MusicSheetPanelTest, TheViewFollowsTheMarkerDownTheSheet) {
         ASSERT_TRUE(Click("Sheet Play Button"));
     }
     EXPECT_LT(panel->SheetScrollBar->value(), 0.1f) << "scrolled down to the end";
+}
+
+TEST_F(MusicSheetPanelTest, AScoreThatCannotBeReadLeavesAnEmptySheetAndSaysWhy) {
+    const std::filesystem::path folder = host.storage() / "Music/Custom/broken";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "info.xml") << "<song><name>Broken</name><artist>Me</artist><level>1</level><sublevel>1</sublevel></song>";
+    std::ofstream(folder / "score.xml") << "<score-partwise><part id=\"P1\"><measure number=\"1\"><note>";
+    const auto songs = SongInfo::LoadCustom();
+    ASSERT_EQ(songs.size(), 1u);
+    Events::Raise(SheetButtonClickEvent{songs[0]});
+    ASSERT_TRUE(host.StepUntil([&] { return !panel->IsMoving(); }, 60));
+    EXPECT_TRUE(host.Logged(engine::LogLevel::Error, "The sheet music of \"Music/Custom/broken\" cannot be read"));
+    EXPECT_TRUE(panel->SheetInstantiator->Figures().empty());
+    EXPECT_EQ(panel->titleText->text(), "Broken");
+    EXPECT_TRUE(panel->gameObject()->activeSelf()) << "it opens, and its back button closes it";
 }
 
 // The panel as a player sees it, kept next to the other screenshots for people to look at.
