@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/mic/Microphone.h"
 #include "framework/events/Events.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
@@ -25,6 +26,8 @@
 #include "music/profiles/GameInputType.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/gameplay/play/RecorderTake.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -270,6 +273,29 @@ TEST_F(TutorialScene, AfterSeveralOpeningsOneTipClickAdvancesOneTip) {
     EXPECT_EQ(hints->hintsText->text(), hints->hints()[1]);
     host.StepSeconds(12.2);
     EXPECT_EQ(hints->tipIndex(), 3 % static_cast<int>(hints->hints().size()));
+}
+
+// A player who tongues B over and over into the microphone, from before the first monster
+// arrives: the attack that comes while a monster is at the hit line hits it, and the tail
+// holds through the tonguing gaps, so the board fills and the note is learned.
+TEST_F(TutorialScene, TonguedNotesIntoTheMicrophoneFillTheBoard) {
+    if (!test::HaveRecorderSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
+    test::TempDir dir;
+    const std::filesystem::path wav = dir.path() / "tongued-b.wav";
+    std::vector<test::TakeNote> take;
+    for (float t = 0.3f; t < 16.0f; t += 0.3f) take.push_back({83, t, 0.26f});
+    ASSERT_TRUE(test::RenderRecorderTake(take, wav));
+    engine::Microphone::SetFile(wav.string(), engine::MicFileClock::FrameTime);
+
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    scene->OnToTutorialButtonClick();
+    int hits = 0;
+    player->notePlayer->OnNoteHit.Add([&](SongNoteObject*) { ++hits; });
+    ASSERT_TRUE(host.StepUntil([&] { return player->IsLearnedRoutineRunning(); }, 60 * 18))
+        << "fill " << player->Filler()->Fill() << " after " << hits << " hits";
+    EXPECT_EQ(UserProfile::Active()->LearnedNotes, std::set<int>{11});
+    EXPECT_GE(hits, 2);
 }
 
 }  // namespace
