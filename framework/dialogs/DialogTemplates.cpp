@@ -79,7 +79,8 @@ engine::GameObject* Confirmation(engine::Transform* parent) {
 engine::GameObject* Error(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ErrorDialog>("Error Dialog", parent, {900, 500});
     engine::Transform* panel = d->DialogTransform.get();
-    d->Text = DialogTemplates::AddText(panel, "Text", {0, 60, 800, 280}, 40);
+    // Below the title band (the top 105 units of the panel) and above the button.
+    d->Text = DialogTemplates::AddText(panel, "Text", {0, 5, 800, 230}, 40);
     d->Text->setColor({0.75f, 0.1f, 0.1f, 1});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -170, 300, 100},
