@@ -72,6 +72,9 @@ Vector3 CoverScale(const std::shared_ptr<engine::Sprite>& sprite, float width, f
 constexpr float kViewWidth = 30.0f, kViewHeight = 16.0f;
 // Below 16:9 the camera shows more height, so the whole field stays in view.
 constexpr float kFieldAspect = 16.0f / 9.0f;
+// The lanes come in from beyond the left edge of the widest view (the note buttons' zoom
+// included), wherever the monsters appear.
+constexpr float kLaneStartX = -22.0f;
 constexpr float kShakeAmplitude = 0.06f, kShakeDuration = 0.16f;
 
 engine::AnimationClip ShakeClip() {
@@ -150,8 +153,7 @@ void BuildScene(engine::Scene&) {
     for (int lane = 0; lane < GamePositions::NLanes; ++lane) {
         const float y = GameScene::TopLaneY - static_cast<float>(lane) * GameScene::LaneSpacing;
         SpriteObject("Lane " + std::to_string(lane), field->transform(), FieldSprite("Lane"),
-                     {(GameScene::NoteStartX + GameScene::HitLineX) / 2, y, 0},
-                     {GameScene::HitLineX - GameScene::NoteStartX, 1, 1}, -30);
+                     {(kLaneStartX + GameScene::HitLineX) / 2, y, 0}, {GameScene::HitLineX - kLaneStartX, 1, 1}, -30);
         GameObject* spot = SpriteObject("Playing Spot " + std::to_string(lane), container->transform(),
                                         FieldSprite("Playing Spot"), {GameScene::HitLineX, y, 0}, {1, 1, 1}, -20);
         positions->FrontPlayingSpots.emplace_back(spot->transform());

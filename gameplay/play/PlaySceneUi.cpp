@@ -245,14 +245,15 @@ void BuildHud(GameController* c, engine::Camera* uiCamera, Transform* hud) {
     shownWhilePlaying(progress->Forward->gameObject());
 
     // Score in the top right corner, on a panel so it reads at every time of day.
-    GameObject* score = Rect("Score", hud, {1, 1}, {-160, -80}, {260, 110});
+    // The panel's lower fifth is its pointer: both lines stay above it.
+    GameObject* score = Rect("Score", hud, {1, 1}, {-160, -84}, {260, 130});
     shownWhilePlaying(score);
     ImageOn(score, Art(kMenus, "Tooltip"))->raycastTarget = false;
     auto* updater = score->AddComponent<ScoreLabelUpdater>();
-    engine::TextUGUI* caption = Label("Score Caption", score->transform(), {0.5f, 1}, {0, -26}, {240, 36}, 26);
+    engine::TextUGUI* caption = Label("Score Caption", score->transform(), {0.5f, 1}, {0, -32}, {240, 36}, 26);
     caption->gameObject()->AddComponent<LocalizedText>()->ID = "score";
     updater->StaticLabel.Reset(caption);
-    updater->Label.Reset(Label("Score Label", score->transform(), {0.5f, 0}, {0, 36}, {240, 56}, 48));
+    updater->Label.Reset(Label("Score Label", score->transform(), {0.5f, 0}, {0, 52}, {240, 56}, 48));
     updater->GamePlayer.Reset(c);
     updater->scoreManager = c->scoreManager;
     c->ScoreAnimation.Reset(score->transform());
@@ -319,7 +320,7 @@ void BuildNoteButtons(GameController* c, engine::Camera* fieldCamera, Transform*
     buttons->noRecorderModeButtonsParent.Reset(parent->transform());
     if (fieldCamera) buttons->cameras.emplace_back(fieldCamera);
     // Room on the left for the column, the tower still in view on the right.
-    buttons->cameraPositionIncrement = {-1.8f, 0, 0};
+    buttons->cameraPositionIncrement = {-1.6f, 0, 0};
     buttons->cameraOrthographicSize = 5.8f;
     buttons->referenceOrthographicSize = 5.0f;
     c->buttonsMode.Reset(buttons);

@@ -17,6 +17,7 @@
 #include "framework/events/Events.h"
 #include "framework/input/IInputContext.h"
 #include "framework/localization/Language.h"
+#include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
 #include "framework/widgets/UIHelpers.h"
 #include "gameplay/play/GameLayers.h"
@@ -639,9 +640,14 @@ void FingerTutorialController::RegisterTemplates() {
         auto* typeButton = typeImage->gameObject()->AddComponent<engine::Button>();
         typeButton->targetGraphic.Reset(typeImage);
         ButtonAddons::AddTo(typeImage->gameObject());
-        GameObject* messageFrame = UIObject("Recorder Select Frame", typeGroup->transform(), {-300, 0}, {400, 120});
-        ImageObject("Background", messageFrame->transform(), {0, 0}, {400, 120}, MenuSprite("Tooltip"))->raycastTarget = false;
-        engine::TextUGUI* message = TextObject("Recorder Select Text", messageFrame->transform(), {0, 8}, {370, 96}, 26);
+        // Clear of the boy's face; the longest translations shrink to stay inside the bubble.
+        GameObject* messageFrame = UIObject("Recorder Select Frame", typeGroup->transform(), {-300, 0}, {400, 160});
+        ImageObject("Background", messageFrame->transform(), {0, 0}, {400, 160}, MenuSprite("Tooltip"))->raycastTarget = false;
+        engine::TextUGUI* message = TextObject("Recorder Select Text", messageFrame->transform(), {0, 10}, {366, 116}, 26);
+        message->settings().autoSize = true;
+        message->settings().fontSizeMin = 18;
+        message->settings().fontSizeMax = 26;
+        message->SetDirty();
         message->setColor(kInk);
         message->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
 
@@ -652,6 +658,12 @@ void FingerTutorialController::RegisterTemplates() {
         showAllToggle->targetGraphic.Reset(showAllImage);
         showAllToggle->UpSpriteForOffState = MenuSprite("Checkbox Off");
         showAllToggle->UpSpriteForOnState = MenuSprite("Checkbox On");
+        // Its name beside it; a press on the name works the box too.
+        engine::TextUGUI* showAllLabel = TextObject("Label", showAll->transform(), {-210, 0}, {320, 70}, 32);
+        showAllLabel->setColor(kInk);
+        showAllLabel->setAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
+        showAllLabel->raycastTarget = true;
+        showAllLabel->gameObject()->AddComponent<LocalizedText>()->ID = "tovrik/finger-tutorial/show-all-notes";
 
         engine::Button* large = ButtonObject("Large Back Button", root->transform(), {-820, 460}, {140, 140}, "Button Back");
         engine::Button* small = ButtonObject("Small Back Button", root->transform(), {-860, 490}, {90, 90}, "Button Back");
