@@ -192,6 +192,8 @@ def register():
     add(M + "Slider Fill", 256, 32, rect(4, 8, 248, 16, "#E78137", rx=8, sw=0))
     add(M + "Slider Knob", 48, 48, circle(24, 24, 18, WHITE, sw=5) + circle(24, 24, 7, "#E78137", sw=0))
     add(M + "Scrollbar Handle", 24, 96, rect(4, 4, 16, 88, "#B98A4E", rx=8, sw=3))
+    # Upright, for vertical scroll bars (the slider track is drawn lying down).
+    add(M + "Scrollbar Track", 24, 256, rect(5, 4, 14, 248, "#D8CBB5", rx=7, sw=3))
     add(M + "Input Field", 384, 72, rect(4, 4, 376, 64, WHITE, rx=14, sw=4))
     add_atlas(M + "Loading Spinner", [Sprite(f"Spinner {i}", 64, 64, "".join(
         circle(32 + 22 * __import__("math").cos(__import__("math").radians(a * 45 - 90)),
