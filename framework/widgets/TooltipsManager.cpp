@@ -30,6 +30,8 @@ engine::GameObject* BuildTooltips(engine::Transform* parent) {
     engine::GameObject* camGo = engine::GameObject::CreateUI("Tooltip Camera", root->transform());
     auto* cam = camGo->AddComponent<engine::Camera>();
     cam->clearFlags = engine::CameraClearFlags::Depth;
+    // Only its canvas: drawing the scene's world again would cover every menu and dialog.
+    cam->cullingMask = 0;
     cam->depth = TooltipsManager::kCameraDepth;
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
@@ -76,6 +78,11 @@ void TooltipsManager::RegisterTemplate() { engine::Templates::Register(kTemplate
 TooltipsManager* TooltipsManager::CreateInScene() {
     engine::GameObject* go = engine::Templates::Instantiate(kTemplatePath, nullptr);
     return go ? go->GetComponent<TooltipsManager>() : nullptr;
+}
+
+TooltipsManager* TooltipsManager::EnsureInScene() {
+    if (TooltipsManager* m = instance()) return m;
+    return CreateInScene();
 }
 
 void TooltipsManager::Awake() {

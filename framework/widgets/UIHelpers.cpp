@@ -12,6 +12,21 @@
 
 namespace tovrik {
 
+void RectTransformDimensionsChangedEvent::LateUpdate() {
+    if (!rect_) rect_ = gameObject()->rectTransform();
+    engine::RectTransform* rt = rect_.get();
+    if (!rt) return;
+    const engine::Vector2 size = rt->rect().size();
+    if (!measured_) {
+        measured_ = true;
+        lastSize_ = size;
+        return;
+    }
+    if (size == lastSize_) return;
+    lastSize_ = size;
+    OnRectTransformDimensionsChanged.Invoke(rt);
+}
+
 void LayoutElementSetter::SetFromRectTransformHeight(engine::RectTransform* rect) {
     if (!rect) return;
     if (!element_) element_ = gameObject()->GetComponent<engine::LayoutElement>();
@@ -93,6 +108,17 @@ void ScaleSetterBasedOnUIRectSize::LateUpdate() {
     engine::Rect rect = r->rect();
     engine::Vector3 s = transform()->localScale();
     if (s.x != rect.width || s.y != rect.height) transform()->setLocalScale({rect.width, rect.height, 1});
+}
+
+void ScaleToFitParent::LateUpdate() {
+    engine::RectTransform* r = gameObject()->rectTransform();
+    engine::GameObject* parent = gameObject()->parent();
+    engine::RectTransform* p = parent ? parent->rectTransform() : nullptr;
+    if (!r || !p) return;
+    const engine::Rect own = r->rect(), room = p->rect();
+    if (own.width <= 0 || own.height <= 0 || room.width <= 0 || room.height <= 0) return;
+    const float s = std::min({1.0f, room.width / own.width, room.height / own.height});
+    if (transform()->localScale().x != s || transform()->localScale().y != s) transform()->setLocalScale({s, s, 1});
 }
 
 }  // namespace tovrik

@@ -20,7 +20,9 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/widgets/AspectRatioFitters.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "gameplay/play/GameScene.h"
 #include "gameplay/play/PlaySongWithButtonsMode.h"
 #include "gameplay/play/TailParticleSystemController.h"
@@ -76,6 +78,7 @@ Image* ButtonImage(const std::string& name, engine::Transform* parent, Vector2 p
     Image* image = ImageObject(name, parent, position, {150, 150}, sprite);
     auto* button = image->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic.Reset(image);
+    ButtonAddons::AddTo(image->gameObject());
     button->onClick.Add(std::move(onClick));
     return image;
 }
@@ -418,12 +421,9 @@ void BuildScene(engine::Scene&) {
     CameraCanvas(canvasObject, camera, kSceneCanvasOrder);
     engine::Transform* canvas = canvasObject->transform();
     Stretch(ImageObject("Background", canvas, {0, 0}, {0, 0}, "Background"));
-    // Laid out for 16:9; narrower screens show it smaller, whole.
-    GameObject* chartParent = UIObject("Chart Parent", canvas, {0, 0}, {1920, 1080});
-    auto* chartFitter = chartParent->AddComponent<AspectRatioFitterByScale>();
-    chartFitter->scaleIfAboveMax = false;
-    chartFitter->scaleIfBelowMin = true;
-    chartFitter->invertScaling = true;
+    // The chart fits itself into the screen.
+    GameObject* chartParent = UIObject("Chart Parent", canvas, {0, 0}, {0, 0});
+    DialogTemplates::Stretch(chartParent);
 
     // The board's sky, behind its lanes.
     Image* boardBackground = Stretch(ImageObject("Board Background", canvas, {0, 0}, {0, 0}, ""));

@@ -134,6 +134,14 @@ void TestHost::MouseButton(int button, bool down) {
     pending_.push_back([button, down] { engine::InputFeed::MouseButton(button, down); });
 }
 
+void TestHost::TouchDown(int finger, engine::Vector2 position) {
+    pending_.push_back([finger, position] { engine::InputFeed::TouchBegin(finger, position); });
+}
+
+void TestHost::TouchUp(int finger, engine::Vector2 position) {
+    pending_.push_back([finger, position] { engine::InputFeed::TouchEnd(finger, position); });
+}
+
 bool TestHost::Click(const std::string& path) {
     engine::GameObject* go = engine::GameObject::Find(path);
     if (!go) return false;
@@ -144,6 +152,17 @@ bool TestHost::Click(const std::string& path) {
     });
     after_.push_back([] { engine::InputFeed::MouseButton(0, false); });
     return true;
+}
+
+bool TestHost::Hover(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    if (!go) return false;
+    MouseMove(engine::InputScript::ScreenPointOf(go));
+    return true;
+}
+
+void TestHost::Scroll(float notches) {
+    pending_.push_back([notches] { engine::InputFeed::Scroll({0, notches}); });
 }
 
 void TestHost::TypeText(const std::string& utf8) {
