@@ -101,8 +101,17 @@ void TestHost::MouseButton(int button, bool down) {
     pending_.push_back([button, down] { engine::InputFeed::MouseButton(button, down); });
 }
 
-bool TestHost::Click(const std::string& path) {
-    engine::GameObject* go = engine::GameObject::Find(path);
+void TestHost::Scroll(engine::Vector2 delta) {
+    pending_.push_back([delta] { engine::InputFeed::Scroll(delta); });
+}
+
+void TestHost::Type(const std::string& utf8) {
+    pending_.push_back([utf8] { engine::InputFeed::Text(utf8); });
+}
+
+bool TestHost::Click(const std::string& path) { return Click(engine::GameObject::Find(path)); }
+
+bool TestHost::Click(engine::GameObject* go) {
     if (!go) return false;
     engine::Vector2 p = engine::InputScript::ScreenPointOf(go);
     pending_.push_back([p] {

@@ -12,6 +12,10 @@
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace tovrik::test {
 
 // A fresh temporary folder, removed with the object.
@@ -52,9 +56,13 @@ public:
     void KeyUp(engine::KeyCode key);
     void MouseMove(engine::Vector2 position);
     void MouseButton(int button, bool down);
+    // Wheel movement (y up) and typed text for the next frame.
+    void Scroll(engine::Vector2 delta);
+    void Type(const std::string& utf8);
     // Press over the middle of an active object (by name or path) in the next frame,
     // release in the frame after. False when there is no such object.
     bool Click(const std::string& path);
+    bool Click(engine::GameObject* go);
 
     const std::vector<engine::LogLine>& logs() const { return logs_; }
     bool Logged(engine::LogLevel level, std::string_view fragment) const;
