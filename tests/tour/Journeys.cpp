@@ -260,7 +260,10 @@ void Menus(Journey& j) {
     j.WaitScene(SceneId::MainMenu);
     WaitMainMenuReady(j);
 
-    j.Click("Main Menu Canvas/Choose Profile Button");
+    j.ClickExpecting(
+        "Main Menu Canvas/Choose Profile Button",
+        [] { return Journey::ActiveScene() == SceneIdExtensions::ToSceneName(SceneId::ProfileChooser); },
+        "the profile chooser", std::nullopt);
     j.WaitScene(SceneId::ProfileChooser);
     j.Settle(1.5);
     j.Shoot("profile-chooser");

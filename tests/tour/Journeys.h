@@ -3,6 +3,7 @@
 // path through it, stopping at its share of the tour's stops.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,11 @@ public:
     Dialog* WaitDialog(const std::string& name, double seconds = 10);
     void Click(const std::string& path);
     // A click the player expects `done` of; when it does not come, the fault goes with the
-    // next stop and the key does it instead.
+    // next stop and the key does it instead (without a key the journey ends there).
     void ClickExpecting(const std::string& path, const std::function<bool()>& done, const std::string& what,
-                        engine::KeyCode instead);
+                        std::optional<engine::KeyCode> instead);
     void ClickExpecting(engine::Vector2 point, const std::function<bool()>& done, const std::string& what,
-                        engine::KeyCode instead);
+                        std::optional<engine::KeyCode> instead);
     // The middle of the screen, in pixels.
     engine::Vector2 Middle() const;
     void Key(engine::KeyCode key);

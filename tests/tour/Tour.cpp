@@ -221,16 +221,17 @@ void Journey::Click(const std::string& path) {
 }
 
 void Journey::ClickExpecting(const std::string& path, const std::function<bool()>& done, const std::string& what,
-                             engine::KeyCode instead) {
+                             std::optional<engine::KeyCode> instead) {
     Click(path);
     if (host_->StepUntil(done, 120)) return;
+    if (!instead) Fail("a click on " + path + " did not bring " + what);
     pending_.push_back({Check::ClickIgnored, path, "a click did not bring " + what});
-    Key(instead);
+    Key(*instead);
     Until(done, what + " by the key instead", 5);
 }
 
 void Journey::ClickExpecting(engine::Vector2 point, const std::function<bool()>& done, const std::string& what,
-                             engine::KeyCode instead) {
+                             std::optional<engine::KeyCode> instead) {
     host_->MouseMove(point);
     host_->Step();
     host_->MouseButton(0, true);
@@ -240,8 +241,9 @@ void Journey::ClickExpecting(engine::Vector2 point, const std::function<bool()>&
     if (host_->StepUntil(done, 120)) return;
     char where[48];
     std::snprintf(where, sizeof where, "(%.0f,%.0f)", point.x, point.y);
+    if (!instead) Fail(std::string("a click at ") + where + " did not bring " + what);
     pending_.push_back({Check::ClickIgnored, where, "a click did not bring " + what});
-    Key(instead);
+    Key(*instead);
     Until(done, what + " by the key instead", 5);
 }
 

@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -154,22 +156,44 @@ private:
         return c.texture;
     }
 
+    // SDL's software renderer reads past its buffers when one textured triangle covers about a
+    // million pixels (a full-screen picture at 2340x1080): large quads go in pieces.
+    static constexpr float kMaxPieceWidth = 1024, kMaxPieceHeight = 512;
+
     void Append(const DrawQuad& q) {
         Color32 col(q.color);
         SDL_Color sc{col.r, col.g, col.b, col.a};
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.width;
         float v0 = 1.0f - q.uv.y, v1 = 1.0f - (q.uv.y + q.uv.height);  // bottom, top in SDL's y-down space
-        const float uvs[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-        int base = int(vertices_.size());
-        for (int i = 0; i < 4; ++i) {
-            SDL_Vertex v;
-            v.position = {q.corners[i].x, float(height_) - q.corners[i].y};
-            v.color = sc;
-            v.tex_coord = {uvs[i][0], uvs[i][1]};
-            vertices_.push_back(v);
+        float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+        for (const Vector2& c : q.corners) {
+            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
         }
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        for (int i : idx) indices_.push_back(base + i);
+        const int nx = std::clamp(int(std::ceil((x1 - x0) / kMaxPieceWidth)), 1, 16);
+        const int ny = std::clamp(int(std::ceil((y1 - y0) / kMaxPieceHeight)), 1, 16);
+        // A point of the quad at (s, t): s along bottom-left to bottom-right, t up to the top.
+        auto at = [&](float s, float t) {
+            Vector2 bottom = q.corners[0] + (q.corners[3] - q.corners[0]) * s;
+            Vector2 top = q.corners[1] + (q.corners[2] - q.corners[1]) * s;
+            SDL_Vertex v;
+            Vector2 p = bottom + (top - bottom) * t;
+            v.position = {p.x, float(height_) - p.y};
+            v.color = sc;
+            v.tex_coord = {u0 + (u1 - u0) * s, v0 + (v1 - v0) * t};
+            return v;
+        };
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const float s0 = float(i) / float(nx), s1 = float(i + 1) / float(nx);
+                const float t0 = float(j) / float(ny), t1 = float(j + 1) / float(ny);
+                int base = int(vertices_.size());
+                vertices_.push_back(at(s0, t0));
+                vertices_.push_back(at(s0, t1));
+                vertices_.push_back(at(s1, t1));
+                vertices_.push_back(at(s1, t0));
+                const int idx[6] = {0, 1, 2, 0, 2, 3};
+                for (int k : idx) indices_.push_back(base + k);
+            }
     }
 
     void Flush() {
