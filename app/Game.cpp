@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/video/ffmpeg/FfmpegVideo.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
@@ -30,6 +31,7 @@
 namespace tovrik {
 
 void Game::RegisterAll() {
+    engine::FfmpegVideo::Install();
     // Note names come from the localization table.
     Notes::LocalizedText = [](std::string_view key) { return Language::Get(key); };
     DialogTemplates::RegisterAll();

@@ -13,8 +13,11 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 
+# Each engine library links only its own device libraries (engine/CMakeLists.txt);
+# the game's layers add pugixml for the score and description readers.
 add_library(tovrik_deps INTERFACE)
-target_link_libraries(tovrik_deps INTERFACE
-  PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::FREETYPE PkgConfig::HARFBUZZ
-  PkgConfig::VORBIS PkgConfig::SOUNDTOUCH PkgConfig::CURL PkgConfig::LIBZIP
-  PkgConfig::PUGIXML PkgConfig::PNG nlohmann_json::nlohmann_json Threads::Threads)
+target_link_libraries(tovrik_deps INTERFACE PkgConfig::PUGIXML nlohmann_json::nlohmann_json Threads::Threads)
+
+# FFmpeg decodes video; only engine_ffmpeg links it.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+find_program(FFMPEG_PROGRAM ffmpeg REQUIRED)

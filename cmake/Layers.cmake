@@ -8,15 +8,21 @@ function(tovrik_layer name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_DEPS})
-    target_compile_definitions(${name} PUBLIC
-      TOVRIK_RESOURCES_DIR="${CMAKE_SOURCE_DIR}/resources"
-      TOVRIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${L_DEPS})
-    target_compile_definitions(${name} INTERFACE
-      TOVRIK_RESOURCES_DIR="${CMAKE_SOURCE_DIR}/resources"
-      TOVRIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()
+endfunction()
+
+# A command-line tool (tovrik-score, tovrik-pitch): its sources and the lowest layer it
+# needs, e.g.  tovrik_tool(tovrik-pitch SOURCES pitch/PitchTool.cpp DEPS music)
+# in tools/CMakeLists.txt. It lands in the build's bin/ folder. Linking a layer pulls in
+# only the code the tool calls, and --as-needed drops the shared libraries of the rest:
+# check with `readelf -d build/release/bin/NAME | grep NEEDED`.
+function(tovrik_tool name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
+#include "music/songs/MusicXMLToSongConverter.h"
 #include "sheet/FiguresBeamer.h"
 #include "sheet/SheetTemplates.h"
 
@@ -21,6 +22,16 @@ engine::SpriteRenderer* RendererOf(Transform* t) {
 
 bool IsBlackKey(int semitone) {
     return semitone == 1 || semitone == 3 || semitone == 6 || semitone == 8 || semitone == 10;
+}
+
+// In quarter notes. A note that gives no duration (a grace note) is spaced by its written type.
+float NoteLength(const MusicXml::Note& note, int divisions) {
+    if (note.Duration >= 0) return static_cast<float>(note.Duration) / static_cast<float>(divisions > 0 ? divisions : 1);
+    try {
+        return MusicXMLToSongConverter::CalculateNoteDuration(note);
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 char StepLetter(const MusicXml::Note& note) {
@@ -122,11 +133,13 @@ std::vector<float> FiguresHorizontalSpacer::GetOffsetsInX(const std::vector<std:
         const float v = e->Length.Value;
         lastDistance = config.DistanceMultiplier *
                        (config.DistancePowerValue == 1.0f ? v : std::pow(v, config.DistancePowerValue));
+        // A length of no use (negative, endless) takes no room rather than spoiling the row.
+        if (!std::isfinite(lastDistance) || lastDistance < 0) lastDistance = 0;
         sum += lastDistance;
     }
     if (config.MaxSize > 0 && !offsets.empty()) {
         float total = offsets.back() + (config.WasteLastEventSize ? lastDistance : 0.0f);
-        if (total > 0) {
+        if (total > 0 && std::isfinite(total)) {
             const float k = config.MaxSize / total;
             for (float& o : offsets) o *= k;
         }
@@ -222,7 +235,7 @@ std::vector<engine::Ref<LastingEventObject>> FiguresInstantiator::Create(int div
     for (const auto& element : measure.MeasureElements) {
         const auto* note = std::get_if<MusicXml::Note>(&element);
         if (!note) continue;
-        const float length = static_cast<float>(note->Duration) / static_cast<float>(divisions > 0 ? divisions : 1);
+        const float length = NoteLength(*note, divisions);
         if (note->IsRest) {
             events.push_back(std::make_shared<RestEvent>(0.0f, BeatLength(length)));
         } else {

@@ -12,6 +12,8 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
 #include "framework/events/Events.h"
+#include "music/songs/MeasureOrder.h"
+#include "music/songs/MusicXMLToSongConverter.h"
 #include "sheet/SheetInstantiator.h"
 #include "sheet/SheetTemplates.h"
 
@@ -81,6 +83,20 @@ void SheetPlayer::Stop() {
     if (playingStick_) playingStick_->gameObject()->SetActive(false);
 }
 
+std::vector<int> SheetPlayer::SlotsOf(const std::vector<MusicXml::MeasurePartWise>& measures) {
+    // As the layout draws them: a run of collapsed rests shares its first measure's slot.
+    std::vector<int> slots;
+    slots.reserve(measures.size());
+    int slot = -1, collapsing = 0;
+    for (const auto& measure : measures) {
+        if (collapsing == 0) ++slot;
+        if (const int rest = MeasureOrder::MultipleRest(measure); rest > 0) collapsing = rest;
+        if (collapsing > 0) --collapsing;
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
 engine::Routine SheetPlayer::playScoreRoutine() {
     if (playingStick_) {
         playingStick_->gameObject()->SetActive(true);
@@ -91,132 +107,105 @@ engine::Routine SheetPlayer::playScoreRoutine() {
     walked_.clear();
     int nDivisions = 0;
     std::optional<MusicXml::Time> ts;
-    std::optional<MusicXml::Metronome> tempo;
-    float bpm = 0;
     float eventTime = 0;
-    int indexOfRepeatStart = 0;
-    int indexOfNextEndingStart = -1;
-    int nOfMeasuresToCollapse = 0;
-    int graphicMeasureIndex = -1;
-    std::vector<int> nNOfGraphicMeasures;
 
     static const std::vector<MusicXml::MeasurePartWise> kNone;
     const auto& measures = score_ && !score_->Parts.empty() ? score_->Parts.front().Measures : kNone;
+    // The song's own tempo rule: the marker keeps time with what is heard.
+    MusicXMLToSongConverter::TempoRule tempoRule;
+    try {
+        if (score_ && !score_->Parts.empty()) tempoRule = MusicXMLToSongConverter::ChooseTempoRule(score_->Parts.front());
+    } catch (const std::exception& e) {
+        // The walk stops before it begins; the marker stays and the player still counts as running.
+        engine::Log::Error(e.what());
+        routine = {};
+        co_return;
+    }
+    float bpm = tempoRule.OpeningTempo;
+    const std::vector<int> slots = SlotsOf(measures);
+    const int count = static_cast<int>(std::min(objs_.size(), measures.size()));
 
-    auto waitFor = [&](float target) -> bool { return time >= target; };
     auto advance = [&] {
         if (isPlaying) time += PlayingSpeed * engine::Time::unscaledDeltaTime() * bpm / 60.0f;
     };
-
-    int measureIndex = 0;
-    while (true) {
-        const int count = static_cast<int>(std::min(objs_.size(), measures.size()));
-        if (measureIndex >= count) {
-            while (!waitFor(eventTime)) {
-                advance();
-                co_await engine::NextFrame{};
-            }
-            break;
-        }
-        if (nOfMeasuresToCollapse == 0 && indexOfNextEndingStart == -1) ++graphicMeasureIndex;
-        const auto& measure = measures[static_cast<size_t>(measureIndex)];
-        if (measureIndex == static_cast<int>(nNOfGraphicMeasures.size())) nNOfGraphicMeasures.push_back(graphicMeasureIndex);
-        const int slot = measureIndex < static_cast<int>(nNOfGraphicMeasures.size())
-                             ? nNOfGraphicMeasures[static_cast<size_t>(measureIndex)]
-                             : graphicMeasureIndex;
-        const float y = -static_cast<float>(slot / nMeasuresPerStaff_) * (staffHeight_ + staffSpacing_) - staffHeight_ / 2;
-
-        if (indexOfNextEndingStart != -1 && measure.Barlines) {
-            bool firstEnding = false;
-            for (const auto& b : *measure.Barlines)
-                if (b.Ending && b.Ending->Type && *b.Ending->Type == "start" && b.Ending->Number == 1) firstEnding = true;
-            if (firstEnding) {
-                measureIndex = indexOfNextEndingStart;
-                indexOfNextEndingStart = -1;
-                continue;
-            }
-        }
-        walked_.push_back(measureIndex);
-
+    // Divisions, time signature and tempo of one measure; false when its beat unit is unknown.
+    auto apply = [&](const MusicXml::MeasurePartWise& measure) {
         if (measure.Attributes) {
             if (measure.Attributes->Divisions != 0) nDivisions = measure.Attributes->Divisions;
             if (measure.Attributes->Time) ts = measure.Attributes->Time;
         }
-        if (measure.Direction && measure.Direction->DirectionType && measure.Direction->DirectionType->Metronome) {
-            const auto& mark = *measure.Direction->DirectionType->Metronome;
-            if (!tempo || tempo->BeatUnit != mark.BeatUnit || tempo->PerMinute != mark.PerMinute) {
-                tempo = mark;
-                try {
-                    bpm = GetLengthValueFromNoteType(mark.BeatUnit.value_or("")) * mark.PerMinute;
-                } catch (const std::exception& e) {
-                    // The walk stops here; the marker stays and the player still counts as running.
-                    engine::Log::Error(e.what());
-                    routine = {};
-                    co_return;
-                }
+        try {
+            if (std::optional<float> tempo = MusicXMLToSongConverter::MeasureTempo(measure, tempoRule)) bpm = *tempo;
+        } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+            return false;
+        }
+        return true;
+    };
+    auto moveTo = [&](LastingEventObject* figure, float y) {
+        const MusicXml::Note* xml = figure->XmlEvent.get();
+        if (!EndsTie(xml)) {
+            if (engine::Transform* body = figure->GetBody()) {
+                engine::DOTween::Complete(body);
+                const engine::Vector3 s = body->localScale();
+                engine::DOScale(body, s * 1.5f, 0.3f).SetLoops(2, engine::LoopType::Yoyo);
             }
         }
+        if (playingStick_) {
+            const engine::Vector3 p{figure->transform()->localPosition().x, y, playingStick_->localPosition().z};
+            playingStick_->setLocalPosition(p);
+            Events::Raise(OnSheetPlayingPositionChangedEvent{p});
+        }
+    };
 
-        bool playFigures = true;
-        if (measure.Attributes && measure.Attributes->Style) nOfMeasuresToCollapse = measure.Attributes->Style->MultipleRest;
-        if (nOfMeasuresToCollapse > 0) {
-            const auto& figures = objs_[static_cast<size_t>(measureIndex)];
-            --nOfMeasuresToCollapse;
-            if (figures.empty()) {
-                const int beats = ts && ts->BeatType > 0 ? ts->Beats : 4;
-                const int beatType = ts && ts->BeatType > 0 ? ts->BeatType : 4;
-                eventTime += 4.0f * static_cast<float>(beats) / static_cast<float>(beatType);
-                while (!waitFor(eventTime)) {
-                    advance();
-                    co_await engine::NextFrame{};
-                }
-                playFigures = false;
+    for (const MeasureVisit& visit : MeasureOrder::Walk(measures)) {
+        if (visit.index >= count) break;
+        bool known = true;
+        if (visit.afterJump) {
+            bpm = tempoRule.OpeningTempo;
+            for (int j = 0; j < visit.index && known; ++j) known = apply(measures[static_cast<size_t>(j)]);
+        }
+        const auto& measure = measures[static_cast<size_t>(visit.index)];
+        if (!known || !apply(measure)) {
+            // The walk stops here; the marker stays and the player still counts as running.
+            routine = {};
+            co_return;
+        }
+        walked_.push_back(visit.index);
+        const float y = -static_cast<float>(slots[static_cast<size_t>(visit.index)] / nMeasuresPerStaff_) *
+                            (staffHeight_ + staffSpacing_) -
+                        staffHeight_ / 2;
+        // A copy: the sheet may be rebuilt while the walk waits.
+        const auto figures = objs_[static_cast<size_t>(visit.index)];
+        if (visit.wholeRest) {
+            // One rest of the whole measure, shown on the measure's first figure (the hidden
+            // rest of a collapsed run) when it has one.
+            if (!figures.empty() && figures.front()) moveTo(figures.front().get(), y);
+            // As long as the song's: before any time signature a measure has no length.
+            if (ts && ts->BeatType > 0) eventTime += 4.0f * static_cast<float>(ts->Beats) / static_cast<float>(ts->BeatType);
+            while (time < eventTime) {
+                advance();
+                co_await engine::NextFrame{};
+            }
+            continue;
+        }
+        for (const auto& ref : figures) {
+            LastingEventObject* figure = ref.get();
+            if (!figure) continue;
+            moveTo(figure, y);
+            // A note without a duration (a grace note) takes no time.
+            const MusicXml::Note* xml = figure->XmlEvent.get();
+            const int duration = xml ? std::max(0, xml->Duration) : 0;
+            if (nDivisions > 0) eventTime += static_cast<float>(duration) / static_cast<float>(nDivisions);
+            while (time < eventTime) {
+                advance();
+                co_await engine::NextFrame{};
             }
         }
-
-        if (playFigures) {
-            const auto figures = objs_[static_cast<size_t>(measureIndex)];
-            for (const auto& ref : figures) {
-                LastingEventObject* figure = ref.get();
-                if (!figure) continue;
-                const MusicXml::Note* xml = figure->XmlEvent.get();
-                if (!EndsTie(xml)) {
-                    if (engine::Transform* body = figure->GetBody()) {
-                        engine::DOTween::Complete(body);
-                        const engine::Vector3 s = body->localScale();
-                        engine::DOScale(body, s * 1.5f, 0.3f).SetLoops(2, engine::LoopType::Yoyo);
-                    }
-                }
-                if (playingStick_) {
-                    const engine::Vector3 p{figure->transform()->localPosition().x, y, playingStick_->localPosition().z};
-                    playingStick_->setLocalPosition(p);
-                    Events::Raise(OnSheetPlayingPositionChangedEvent{p});
-                }
-                const int duration = xml ? xml->Duration : 0;
-                if (nDivisions > 0) eventTime += static_cast<float>(duration) / static_cast<float>(nDivisions);
-                while (!waitFor(eventTime)) {
-                    advance();
-                    co_await engine::NextFrame{};
-                }
-            }
-        }
-
-        if (measure.Barlines) {
-            for (const auto& b : *measure.Barlines) {
-                if (!b.Repeat || !b.Repeat->Direction) continue;
-                if (*b.Repeat->Direction == "forward") {
-                    indexOfRepeatStart = measureIndex;
-                } else if (*b.Repeat->Direction == "backward") {
-                    if (indexOfNextEndingStart == -1) {
-                        indexOfNextEndingStart = measureIndex + 1;
-                        measureIndex = indexOfRepeatStart - 1;
-                    } else {
-                        indexOfNextEndingStart = -1;
-                    }
-                }
-            }
-        }
-        ++measureIndex;
+    }
+    while (time < eventTime) {
+        advance();
+        co_await engine::NextFrame{};
     }
 
     if (playingStick_) playingStick_->gameObject()->SetActive(false);

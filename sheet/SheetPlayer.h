@@ -1,6 +1,7 @@
 #pragma once
-// Walks the laid-out sheet in playing order (repeats, first endings, collapsed rests) and moves
-// a marker from figure to figure on its own beat clock at the score's tempo.
+// Walks the laid-out sheet in playing order (MeasureOrder: repeats, first endings, collapsed
+// rests, the same order the song is played in) and moves a marker from figure to figure on its
+// own beat clock at the score's tempo.
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ public:
     engine::Transform* playingStick() const { return playingStick_.get(); }
     // Measure indices in the order the last walk entered them (tests, diagnostics).
     const std::vector<int>& walkedMeasures() const { return walked_; }
+    // The drawn slot of each measure: a collapsed run of rests takes one slot.
+    static std::vector<int> SlotsOf(const std::vector<MusicXml::MeasurePartWise>& measures);
 
 private:
     engine::Routine playScoreRoutine();

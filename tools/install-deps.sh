@@ -10,6 +10,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev
   libvorbis-dev libogg-dev libsoundtouch-dev
   libcurl4-openssl-dev libzip-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   nlohmann-json3-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev

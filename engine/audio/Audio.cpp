@@ -5,7 +5,6 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/audio/null/NullAudioDevice.h"
-#include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,17 +15,26 @@ std::unique_ptr<AudioDevice>& Current() {
     return device;
 }
 
+Audio::DeviceFactory& SystemDeviceFactory() {
+    static Audio::DeviceFactory factory = nullptr;
+    return factory;
+}
+
 }  // namespace
+
+void Audio::SetSystemDeviceFactory(DeviceFactory factory) { SystemDeviceFactory() = factory; }
 
 bool Audio::Init(AudioBackend backend, int sampleRate) {
     Shutdown();
     Mixer::Instance().ResetClock();
     Mixer::Instance().setPaused(false);
     if (backend == AudioBackend::Sdl) {
-        auto sdl = std::make_unique<SdlAudioDevice>();
-        if (sdl->Open(sampleRate)) {
-            Current() = std::move(sdl);
-            return true;
+        if (DeviceFactory factory = SystemDeviceFactory()) {
+            std::unique_ptr<AudioDevice> device = factory();
+            if (device && device->Open(sampleRate)) {
+                Current() = std::move(device);
+                return true;
+            }
         }
         Log::Warning("No audio output; playing silently");
     }

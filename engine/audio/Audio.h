@@ -17,6 +17,10 @@ public:
     // Opens the device; an SDL device that cannot open falls back to the null
     // device with a warning. Restarts the audio clock at 0.
     static bool Init(AudioBackend backend, int sampleRate = 48000);
+    // What "sdl" opens. The SDL backend library installs it (InstallSdlBackends), so the
+    // core never loads SDL itself; without one, "sdl" plays silently with a warning.
+    using DeviceFactory = std::unique_ptr<AudioDevice> (*)();
+    static void SetSystemDeviceFactory(DeviceFactory factory);
     // "null" or "sdl" (the --audio option); false and an error line otherwise.
     static bool ParseBackend(std::string_view text, AudioBackend& backend);
     static void Shutdown();

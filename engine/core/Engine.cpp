@@ -21,12 +21,15 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/sdl/SdlBackends.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/Renderer.h"
 #include "engine/routines/Routine.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/UI.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace engine {
 namespace {
@@ -64,6 +67,7 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
     Input::ResetAll();
     Application::ResetQuit();
 
+    InstallSdlBackends();
     video_ = options_.video == "sdl" ? CreateSdlVideo() : CreateNullVideo();
     if (!video_->Open(options_.title, options_.width, options_.height, error)) {
         video_.reset();
@@ -82,6 +86,8 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
     RegisterRenderResourceLoaders();
     RegisterRenderBundleDecoders();
     RegisterAudioAssetLoaders();
+    RegisterVideoAssetLoaders();
+    VideoPlayer::waitForDecoder = video_->IsHeadless();
     AudioBackend audio;
     if (!Audio::ParseBackend(options_.audio, audio) || !Audio::Init(audio)) {
         error = "the audio backend '" + options_.audio + "' could not start";

@@ -5,7 +5,6 @@
 #include "engine/audio/AudioLock.h"
 #include "engine/core/Log.h"
 #include "engine/mic/file/FileCaptureDevice.h"
-#include "engine/mic/sdl/SdlCaptureDevice.h"
 
 namespace engine {
 namespace {
@@ -24,9 +23,33 @@ MicState& State() {
     return state;
 }
 
+Microphone::DeviceFactory& SystemDeviceFactory() {
+    static Microphone::DeviceFactory factory = nullptr;
+    return factory;
+}
+
+// A machine without a capture backend: no devices, and a start fails.
+class NoCaptureDevice : public CaptureDevice {
+public:
+    std::vector<std::string> devices() override { return {}; }
+    void GetDeviceCaps(std::string_view, int&, int&) override {}
+    bool Start(std::string_view, std::shared_ptr<CaptureRing>) override {
+        Log::Error("Microphone.Start: no capture backend in this program");
+        return false;
+    }
+    void End() override {}
+    const char* name() const override { return "none"; }
+};
+
+std::unique_ptr<CaptureDevice> SystemDevice() {
+    if (Microphone::DeviceFactory factory = SystemDeviceFactory())
+        if (std::unique_ptr<CaptureDevice> device = factory()) return device;
+    return std::make_unique<NoCaptureDevice>();
+}
+
 CaptureDevice& Backend() {
     auto& s = State();
-    if (!s.backend) s.backend = std::make_unique<SdlCaptureDevice>();
+    if (!s.backend) s.backend = SystemDevice();
     return *s.backend;
 }
 
@@ -113,7 +136,9 @@ void Microphone::SetFile(std::string wavPath, MicFileClock clock) {
     SetBackend(std::make_unique<FileCaptureDevice>(std::move(wavPath), clock));
 }
 
-void Microphone::UseSdl() { SetBackend(std::make_unique<SdlCaptureDevice>()); }
+void Microphone::UseSdl() { SetBackend(SystemDevice()); }
+
+void Microphone::SetSystemDeviceFactory(DeviceFactory factory) { SystemDeviceFactory() = factory; }
 
 void Microphone::SetBackend(std::unique_ptr<CaptureDevice> backend) {
     EndCapture();

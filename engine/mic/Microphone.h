@@ -35,9 +35,14 @@ public:
 
     // The --mic-file option: a WAV fed in place of a microphone; after its end, silence.
     static void SetFile(std::string wavPath, MicFileClock clock = MicFileClock::FrameTime);
+    // The system's microphones (SDL capture, once InstallSdlBackends has run).
     static void UseSdl();
     static void SetBackend(std::unique_ptr<CaptureDevice> backend);
-    // Ends any capture and drops the backend (the next use picks SDL again).
+    // What UseSdl and the first use open. The SDL backend library installs it, so the
+    // core never loads SDL itself; without one there is no microphone.
+    using DeviceFactory = std::unique_ptr<CaptureDevice> (*)();
+    static void SetSystemDeviceFactory(DeviceFactory factory);
+    // Ends any capture and drops the backend (the next use picks the system's again).
     static void Shutdown();
 };
 

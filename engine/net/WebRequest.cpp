@@ -194,7 +194,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     auto op = std::make_shared<WebRequestAsyncOperation>(shared_from_this());
     if (sent_ || disposed_) {
         // The first operation is gone; this one only reports the outcome.
-        if (disposed_ && !sent_) Log::Error("WebRequest: a disposed request cannot be sent (" + url_ + ")");
+        if (disposed_ && !sent_) Log::Error("WebRequest: a disposed request cannot be sent (" + AddressForLog(url_) + ")");
         sent_ = true;
         op->Drop();
         operation_ = op;
@@ -461,6 +461,8 @@ void WebRequest::FireCompleted() {
     else
         op->Fire();
 }
+
+std::string WebRequest::AddressForLog(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
 
 const char* WebRequest::ResultName(Result result) {
     switch (result) {

@@ -119,6 +119,8 @@ public:
     const std::vector<Header>& GetResponseHeaders() const { return responseHeaders_; }
 
     static const char* ResultName(Result result);
+    // The address as it may be logged: without its query and fragment, which can carry keys.
+    static std::string AddressForLog(std::string_view url);
 
 private:
     friend class WebRequests;

@@ -17,10 +17,6 @@ namespace engine {
 namespace {
 
 bool SpawnXdgOpen(const std::string& url) {
-    if (const char* test = std::getenv("TOVRIK_TEST"); test && *test) {
-        Log::Info("Browser: would open " + url);
-        return true;
-    }
     std::string program = "xdg-open";
     std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};

@@ -19,8 +19,7 @@ public:
 
     // Replaces how an accepted address is opened; an empty function restores
     // the default, which runs "xdg-open" with the address as its only argument
-    // (posix_spawnp, no shell). Under the test host (TOVRIK_TEST set) the
-    // default only logs the address.
+    // (posix_spawnp, no shell). Tests install their own opener.
     static void SetOpener(Opener opener);
 };
 

@@ -100,4 +100,11 @@ Color32 Texture::GetPixel(int x, int y) const {
 
 void Texture::Apply() { ++version_; }
 
+bool Texture::SwapPixels(std::vector<Color32>& pixels) {
+    if (pixels.size() != pixels_.size()) return false;
+    pixels_.swap(pixels);
+    ++version_;
+    return true;
+}
+
 }  // namespace engine

@@ -37,6 +37,9 @@ public:
     const std::vector<Color32>& GetPixels() const { return pixels_; }
     // Makes the changed pixels visible to the renderer.
     void Apply();
+    // Takes `pixels` (bottom row first, width × height of them) and hands back the old ones,
+    // without a copy: how a video shows each new picture. A wrong count is refused.
+    bool SwapPixels(std::vector<Color32>& pixels);
     // Changes the size; pixels become transparent black.
     void Reinitialize(int width, int height);
 

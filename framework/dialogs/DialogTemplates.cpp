@@ -18,6 +18,8 @@
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/input/InputContextComponent.h"
 #include "framework/localization/Language.h"
+#include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/TooltipsManager.h"
 #include "framework/widgets/URLController.h"
 
 namespace tovrik {
@@ -201,6 +203,7 @@ engine::Button* DialogTemplates::AddButton(engine::Transform* parent, const std:
     image->setSprite(LoadSprite(sprite));
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
+    ButtonAddons::AddTo(go);
     engine::TextUGUI* text = AddText(go->transform(), "Label", {0, 0, rect.width - 20, rect.height - 10}, 36);
     text->setColor(engine::Color::white());
     if (label) *label = text;
@@ -213,6 +216,7 @@ void DialogTemplates::RegisterAll() {
     engine::Templates::Register(ErrorDialog::kTemplatePath, &Error);
     engine::Templates::Register(LoadingDialog::kTemplatePath, &Loading);
     engine::Templates::Register(InformationDialog_WithoutInteraction::kTemplatePath, &WithoutInteraction);
+    TooltipsManager::RegisterTemplate();
 
     InformationDialog::GetDefaultConfirmText = [] { return Language::Get("ok"); };
     ConfirmationDialog::GetDefaultConfirmText = [] { return Language::Get("ok"); };

@@ -21,7 +21,7 @@ class DialogTemplates {
 public:
     static constexpr int kUILayer = 5;
 
-    // Registers the templates, the default button labels ("ok", "cancel" from the localization
+    // Registers the templates (the tooltip canvas among them), the default button labels ("ok", "cancel" from the localization
     // table) and the confirmations of the microphone manager and of link opening.
     static void RegisterAll();
 
@@ -39,7 +39,7 @@ public:
     // Parts of a panel, in panel units (the canvas scales a 1920 by 1080 reference).
     static engine::TextUGUI* AddText(engine::Transform* parent, const std::string& name, engine::Rect rect,
                                      float fontSize);
-    // A button with a label; the label goes into *label when given.
+    // A button with a label and the game's button add-ons; the label goes into *label when given.
     static engine::Button* AddButton(engine::Transform* parent, const std::string& name, engine::Rect rect,
                                      const std::string& sprite, engine::TextUGUI** label);
     // Placed by centre and size inside its parent's rectangle.

@@ -34,6 +34,8 @@ bool ProtectedData::IsUWP() {
 }
 
 std::string ProtectedData::GetAccountWebServicesBaseUrl() { return Current().accountWebServicesBaseUrl; }
+std::string ProtectedData::GetDeveloperLogin() { return Current().developerLogin; }
+std::string ProtectedData::GetDeveloperPassword() { return Current().developerPassword; }
 
 void ProtectedData::Awake() {
     if (instance_ && instance_.get() != this) {

@@ -20,6 +20,9 @@ public:
     std::string DLCBlobUWPUpdatedParameters;
     bool UseDlcDev = false;
     std::string accountWebServicesBaseUrl = "https://accounts.tovrik.example";
+    // The login panel's developer credentials: they unlock without asking the service.
+    std::string developerLogin = "hutpi@lornq";
+    std::string developerPassword = "vebdo";
 
     static constexpr const char* Endpoint_Login = "/auth/login";
     static constexpr const char* Endpoint_Logout = "/auth/logout";
@@ -37,6 +40,8 @@ public:
     static std::string GetDLCBlobParameters();
     static bool IsUWP();
     static std::string GetAccountWebServicesBaseUrl();
+    static std::string GetDeveloperLogin();
+    static std::string GetDeveloperPassword();
 
     void Awake() override;
     void OnDestroy() override;

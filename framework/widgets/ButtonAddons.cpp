@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/ui/EventSystem.h"
@@ -41,6 +42,18 @@ float RandomPitch(float lo, float hi) {
 }
 
 }  // namespace
+
+ButtonAddons* ButtonAddons::AddTo(engine::GameObject* go, const std::string& tooltipKey) {
+    auto* addons = go->AddComponent<ButtonAddons>();
+    addons->clickSound = engine::Resources::Load<engine::AudioClip>(ButtonAddonsConfiguration::ClickSoundPath);
+    addons->downSound = engine::Resources::Load<engine::AudioClip>(ButtonAddonsConfiguration::DownSoundPath);
+    addons->upSound = engine::Resources::Load<engine::AudioClip>(ButtonAddonsConfiguration::UpSoundPath);
+    if (!tooltipKey.empty()) {
+        addons->enableTooltip = true;
+        addons->translationID = tooltipKey;
+    }
+    return addons;
+}
 
 void ButtonAddons::Awake() {
     selectable_ = gameObject()->GetComponent<engine::Selectable>();

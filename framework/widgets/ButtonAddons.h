@@ -20,6 +20,7 @@
 #include "framework/widgets/ButtonAddonsConfiguration.h"
 
 namespace engine {
+class GameObject;
 class Selectable;
 class Transform;
 }  // namespace engine
@@ -72,6 +73,10 @@ public:
     void SetEnableAnimation(bool v) { enableAnimation = v; }
     bool EnableSounds() const { return enableSounds; }
     void SetEnableSounds(bool v) { enableSounds = v; }
+    // The add-ons a button of the game's screens wears: the button sounds, the hover and press
+    // scale, and a localized tooltip when a key is given. Added during the object's construction.
+    static ButtonAddons* AddTo(engine::GameObject* go, const std::string& tooltipKey = {});
+
     // The record the shortcuts send (made on first use).
     engine::PointerEventData& EventData();
 

@@ -12,6 +12,10 @@ public:
     static constexpr float DefaultMinPitch = 0.9f;
     static constexpr float DefaultMaxPitch = 1.5f;
     static constexpr float DefaultTooltipDelay = 0.5f;
+    // The game's button sounds.
+    static constexpr const char* ClickSoundPath = "Sounds/Buttons/Click";
+    static constexpr const char* DownSoundPath = "Sounds/Buttons/Down";
+    static constexpr const char* UpSoundPath = "Sounds/Buttons/Up";
 
     // The button-sound volume, read anew for every sound.
     static inline std::function<float()> GetSoundsVolume;

@@ -1,6 +1,12 @@
 #include "framework/widgets/TooltipsManager.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/ui/Canvas.h"
@@ -16,6 +22,61 @@ namespace tovrik {
 using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
+
+namespace {
+
+engine::GameObject* BuildTooltips(engine::Transform* parent) {
+    engine::GameObject* root = engine::GameObject::CreateUI("Tooltips", parent);
+    engine::GameObject* camGo = engine::GameObject::CreateUI("Tooltip Camera", root->transform());
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->clearFlags = engine::CameraClearFlags::Depth;
+    cam->depth = TooltipsManager::kCameraDepth;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = cam;
+    canvas->planeDistance = 10;
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+
+    engine::GameObject* box = engine::GameObject::CreateUI("Tooltip", root->transform());
+    engine::RectTransform* rt = box->rectTransform();
+    rt->setAnchorMin({0.5f, 0.5f});
+    rt->setAnchorMax({0.5f, 0.5f});
+    auto* image = box->AddComponent<engine::Image>();
+    image->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Tooltip"));
+    image->raycastTarget = false;
+    box->AddComponent<engine::CanvasGroup>();
+    // The box grows with its text.
+    auto* layout = box->AddComponent<engine::HorizontalLayoutGroup>();
+    layout->setPadding({28, 28, 16, 16});
+    auto* fitter = box->AddComponent<engine::ContentSizeFitter>();
+    fitter->horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+
+    engine::GameObject* label = engine::GameObject::CreateUI("Text", box->transform());
+    auto* text = label->AddComponent<engine::TextUGUI>();
+    text->setFontSize(30);
+    text->setColor({0.227f, 0.141f, 0.094f, 1});
+    text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    text->raycastTarget = false;
+
+    auto* manager = root->AddComponent<TooltipsManager>();
+    manager->tooltipRectTransform = rt;
+    manager->tooltipText = text;
+    manager->canvas = canvas;
+    return root;
+}
+
+}  // namespace
+
+void TooltipsManager::RegisterTemplate() { engine::Templates::Register(kTemplatePath, &BuildTooltips); }
+
+TooltipsManager* TooltipsManager::CreateInScene() {
+    engine::GameObject* go = engine::Templates::Instantiate(kTemplatePath, nullptr);
+    return go ? go->GetComponent<TooltipsManager>() : nullptr;
+}
 
 void TooltipsManager::Awake() {
     if (instance_ && instance_.get() != this) {

@@ -21,6 +21,14 @@ namespace tovrik {
 
 class TooltipsManager : public engine::Component {
 public:
+    static constexpr const char* kTemplatePath = "Prefabs/Tooltips";
+    // Above every dialog's camera.
+    static constexpr float kCameraDepth = 1000.0f;
+
+    // The tooltip canvas a scene with tooltips holds: its own camera, the box and its text.
+    static void RegisterTemplate();
+    static TooltipsManager* CreateInScene();
+
     // Settings, set by the scene before Awake.
     bool enableTooltips = true;
     engine::Ref<engine::RectTransform> tooltipRectTransform;

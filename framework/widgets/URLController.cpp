@@ -14,12 +14,12 @@ bool URLController::OpenURL(const std::string& url, bool askForPermission) {
     }
     if (!askForPermission) return engine::Browser::OpenURL(url);
     auto open = [url] { engine::Browser::OpenURL(url); };
-    if (ConfirmationHook) {
-        ConfirmationHook(Language::Get("open-url"), Language::Get("ok"), Language::Get("cancel"), open);
-    } else {
-        engine::Log::Info("URLController: no confirmation dialog installed; opening " + url);
-        open();
+    // The player must be asked: without a way to ask, nothing opens.
+    if (!ConfirmationHook) {
+        engine::Log::Error("URLController: no confirmation dialog is installed; the page is not opened");
+        return false;
     }
+    ConfirmationHook(Language::Get("open-url"), Language::Get("ok"), Language::Get("cancel"), open);
     return true;
 }
 

@@ -17,12 +17,13 @@ public:
     static inline const std::string TermsOfUse = "https://www.corvalen.com/termsofuse";
 
     // Asks the player: question, confirm label, cancel label, and what to run on confirm.
-    // The dialog code sets it; without it the address is logged and opened.
+    // The dialog code sets it; without it an address that needs asking is refused.
     using Confirmation = std::function<void(const std::string& question, const std::string& confirmLabel,
                                             const std::string& cancelLabel, std::function<void()> onConfirm)>;
     static inline Confirmation ConfirmationHook;
 
-    // False (with an error line) for anything but an http or https address.
+    // False (with an error line) for anything but an http or https address, and when the player
+    // should be asked but no confirmation dialog is installed.
     static bool OpenURL(const std::string& url, bool askForPermission);
 
     static std::string GetAppLinkName(APP_NAME app);

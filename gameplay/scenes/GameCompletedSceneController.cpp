@@ -35,7 +35,7 @@ void PlayOn(engine::AudioSource* source, const engine::AudioClipPtr& clip) {
 }  // namespace
 
 std::string GameCompletedSceneController::DisplayName(const std::string& profileName) {
-    return profileName == UnlockAllProfileName ? UnlockAllDisplayName : profileName;
+    return profileName == UserProfile::HackzUserName ? UserProfile::HackzDisplayName : profileName;
 }
 
 bool GameCompletedSceneController::ForwardPressed() {

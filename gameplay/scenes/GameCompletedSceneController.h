@@ -18,8 +18,6 @@ namespace tovrik {
 
 class GameCompletedSceneController : public engine::Component {
 public:
-    static constexpr const char* UnlockAllProfileName = "gorfintulmaveks!";
-    static constexpr const char* UnlockAllDisplayName = "Corvalen";
     static constexpr float BookLockSeconds = 4.0f;
     static constexpr float CertificateLockSeconds = 2.0f;
     static constexpr float FadeOutDuration = 0.8f;

@@ -16,7 +16,7 @@ namespace tovrik {
 std::string ProfileAreaAnimator::Greeting() {
     auto profile = UserProfile::Active();
     std::string name = profile ? profile->Name : std::string();
-    if (name == UserProfile::HackzUserName) name = kMakerName;
+    if (name == UserProfile::HackzUserName) name = UserProfile::HackzDisplayName;
     std::string text = Language::Get("tovrik/main-menu/hello");
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, name);
     return text;

@@ -17,8 +17,6 @@ public:
     static constexpr float kSlideDuration = 0.6f;
     static constexpr float kHold = 4.0f;
     static constexpr float kHoldAfterPointer = 2.0f;
-    // The maker's name greets the test profile.
-    static constexpr const char* kMakerName = "Corvalen";
 
     engine::Ref<engine::TextUGUI> profileNameText;
     engine::Ref<engine::RectTransform> thisTransform;

@@ -89,7 +89,7 @@ engine::Button* AddButton(Transform* parent, const std::string& name, Vector2 po
     if (sprite) image->setSprite(std::move(sprite));
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = engine::Ref<engine::Graphic>(image);
-    go->AddComponent<ButtonAddons>();
+    ButtonAddons::AddTo(go);
     return button;
 }
 

@@ -75,6 +75,9 @@ struct MeasureBase {
     std::optional<MeasureAttributes> Attributes;
     std::optional<std::vector<Barline>> Barlines;
     std::optional<MeasureDirection> Direction;
+    // The first <sound tempo> of the measure (its own or inside any direction), in quarter
+    // notes per minute: many scores give their tempo only this way.
+    std::optional<float> SoundTempo;
     std::vector<MeasureElement> MeasureElements;
 
 protected:

@@ -45,6 +45,16 @@ float ParseFloat(std::string_view text, std::string_view what) {
     return value;
 }
 
+// A tempo in quarter notes per minute, or none when the text is not a usable one.
+std::optional<float> TempoOf(const char* text) {
+    std::string_view t = Trim(text);
+    float value = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
 std::string Text(xml_node node) { return node.child_value(); }
 int IntOf(xml_node node) { return ParseInt(node.child_value(), node.name()); }
 
@@ -259,6 +269,8 @@ public:
             }
         }
 
+        measure.SoundTempo = ReadSoundTempo(node);
+
         noteIndex() = 0;
         for (xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -278,6 +290,17 @@ public:
             }
             ++noteIndex();
         }
+    }
+
+    // The first <sound tempo> of the measure, its own or inside a direction.
+    static std::optional<float> ReadSoundTempo(xml_node measure) {
+        for (xml_node child : measure.children()) {
+            std::string_view name = child.name();
+            xml_node sound = name == "sound" ? child : name == "direction" ? child.child("sound") : xml_node();
+            if (pugi::xml_attribute tempo = sound.attribute("tempo"))
+                if (std::optional<float> value = TempoOf(tempo.value())) return value;
+        }
+        return std::nullopt;
     }
 
     static Pitch ReadPitch(xml_node node) {

@@ -1,5 +1,6 @@
 #include "music/packs/DlcIds.h"
 
+#include "engine/net/WebRequest.h"
 #include "engine/platform/FileAccess.h"
 
 namespace tovrik::DlcIds {
@@ -63,6 +64,6 @@ bool BelongsToPack(std::string_view id, std::string_view packId) {
            id[packId.size()] == '/';
 }
 
-std::string WithoutQuery(std::string_view url) { return std::string(url.substr(0, url.find('?'))); }
+std::string WithoutQuery(std::string_view url) { return engine::WebRequest::AddressForLog(url); }
 
 }  // namespace tovrik::DlcIds

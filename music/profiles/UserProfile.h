@@ -30,6 +30,8 @@ public:
 class UserProfile {
 public:
     static constexpr const char* HackzUserName = "gorfintulmaveks!";
+    // How the screens name the player of that profile: the maker.
+    static constexpr const char* HackzDisplayName = "Corvalen";
     static constexpr const char* UsersFolder = "Users";
     static constexpr const char* FileName = "profile.json";
     static constexpr const char* LegacyFileName = "profile.xml";

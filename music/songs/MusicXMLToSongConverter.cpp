@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "music/notes/Flute.h"
 #include "music/notes/Notes.h"
+#include "music/songs/MeasureOrder.h"
 
 namespace tovrik {
 using namespace MusicXml;
@@ -40,12 +41,6 @@ bool HasTie(const Note& note, std::string_view type) {
                        [&](const Tie& t) { return t.Type && EqualsIgnoringCase(*t.Type, type); });
 }
 
-bool HasRepeat(const MeasureBase& measure, std::string_view direction) {
-    if (!measure.Barlines) return false;
-    return std::any_of(measure.Barlines->begin(), measure.Barlines->end(), [&](const Barline& b) {
-        return b.Repeat && b.Repeat->Direction && EqualsIgnoringCase(*b.Repeat->Direction, direction);
-    });
-}
 }  // namespace
 
 float MusicXMLToSongConverter::GetLengthValueFromNoteType(const std::string& type) {
@@ -96,17 +91,12 @@ bool MusicXMLToSongConverter::EqualPitches(const Pitch& a, const Pitch& b) {
 
 bool MusicXMLToSongConverter::IsStartOfTie(const Note& note) { return HasTie(note, "start"); }
 bool MusicXMLToSongConverter::IsEndOfTie(const Note& note) { return HasTie(note, "stop"); }
-bool MusicXMLToSongConverter::HasRepeatStart(const MeasureBase& measure) { return HasRepeat(measure, "forward"); }
-bool MusicXMLToSongConverter::HasRepeatEnd(const MeasureBase& measure) { return HasRepeat(measure, "backward"); }
-bool MusicXMLToSongConverter::HasRepeatEndingNumber(const MeasureBase& measure) {
-    if (!measure.Barlines) return false;
-    return std::any_of(measure.Barlines->begin(), measure.Barlines->end(),
-                       [](const Barline& b) { return b.Ending.has_value(); });
-}
+bool MusicXMLToSongConverter::HasRepeatStart(const MeasureBase& measure) { return MeasureOrder::HasRepeatStart(measure); }
+bool MusicXMLToSongConverter::HasRepeatEnd(const MeasureBase& measure) { return MeasureOrder::HasRepeatEnd(measure); }
+bool MusicXMLToSongConverter::HasRepeatEndingNumber(const MeasureBase& measure) { return MeasureOrder::HasEnding(measure); }
 
 void MusicXMLToSongConverter::Initialize(const ScorePartWise& score) {
     timeData_ = {};
-    repeatData_ = {};
     tieData_ = {};
     otherData_ = {};
     song_ = {};
@@ -119,6 +109,38 @@ void MusicXMLToSongConverter::Initialize(const ScorePartWise& score) {
     const auto& first = score.Parts.front().Measures.front();
     if (first.Attributes && first.Attributes->Clef && first.Attributes->Clef->OctaveChange != 0)
         otherData_.OctaveFix = 0;
+    tempoRule_ = ChooseTempoRule(score.Parts.front());
+    timeData_.SetBpm(tempoRule_.OpeningTempo);
+}
+
+namespace {
+const Metronome* MetronomeOf(const MeasurePartWise& measure) {
+    if (!measure.Direction || !measure.Direction->DirectionType || !measure.Direction->DirectionType->Metronome)
+        return nullptr;
+    return &*measure.Direction->DirectionType->Metronome;
+}
+bool UsableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
+}  // namespace
+
+MusicXMLToSongConverter::TempoRule MusicXMLToSongConverter::ChooseTempoRule(const PartWisePart& part) {
+    for (const MeasurePartWise& measure : part.Measures)
+        if (const Metronome* metronome = MetronomeOf(measure)) {
+            float bpm = CalculateBpm(*metronome);
+            if (UsableTempo(bpm)) return {bpm, false};
+        }
+    for (const MeasurePartWise& measure : part.Measures)
+        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) return {*measure.SoundTempo, true};
+    return {DefaultTempo, true};
+}
+
+std::optional<float> MusicXMLToSongConverter::MeasureTempo(const MeasurePartWise& measure, const TempoRule& rule) {
+    if (rule.FromSound) {
+        if (measure.SoundTempo && UsableTempo(*measure.SoundTempo)) return *measure.SoundTempo;
+    } else if (const Metronome* metronome = MetronomeOf(measure)) {
+        float bpm = CalculateBpm(*metronome);
+        if (UsableTempo(bpm)) return bpm;
+    }
+    return std::nullopt;
 }
 
 void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure) {
@@ -126,39 +148,16 @@ void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& meas
         if (measure.Attributes->Divisions != 0) timeData_.DivisionsPerQuarterNote = measure.Attributes->Divisions;
         if (measure.Attributes->Time) timeData_.TimeSignature = *measure.Attributes->Time;
     }
-    if (measure.Direction && measure.Direction->DirectionType && measure.Direction->DirectionType->Metronome) {
-        float bpm = CalculateBpm(*measure.Direction->DirectionType->Metronome);
-        if (bpm > 0 && std::isfinite(bpm))
-            timeData_.SetBpm(bpm);
-        else  // a tempo of 0 would stretch every later note without end
-            engine::Log::Warning("Measure " + std::to_string(measure.Number) + " of \"" + songName_ +
-                                 "\" has a metronome mark without a tempo; the tempo before it stays");
-    }
+    if (std::optional<float> bpm = MeasureTempo(measure, tempoRule_))
+        timeData_.SetBpm(*bpm);
+    else if (!tempoRule_.FromSound && MetronomeOf(measure))  // a tempo of 0 would stretch every later note without end
+        engine::Log::Warning("Measure " + std::to_string(measure.Number) + " of \"" + songName_ +
+                             "\" has a metronome mark without a tempo; the tempo before it stays");
     if (song_.bpm == 0) {
         song_.bpm = timeData_.Bpm;
         song_.minDurationWithTail = timeData_.QuarterNoteDuration / 2.5f;
         song_.ticksPerQuarterNote = static_cast<float>(timeData_.DivisionsPerQuarterNote);
     }
-}
-
-std::pair<int, bool> MusicXMLToSongConverter::ProcessRepeats(const MeasurePartWise& measure, int index) {
-    RepeatData& r = repeatData_;
-    if (!r.IsRepeating) {
-        if (HasRepeatStart(measure)) r.RepeatStartIndex = index;
-    } else if (r.RepeatEndIndex < index) {
-        r = {};
-        if (HasRepeatStart(measure)) r.RepeatStartIndex = index;
-    }
-    if (r.IsRepeating) {
-        if (HasRepeatEndingNumber(measure)) return {r.RepeatEndIndex + 1, true};
-        return {index + 1, false};
-    }
-    if (HasRepeatEnd(measure)) {
-        r.IsRepeating = true;
-        r.RepeatEndIndex = index;
-        return {r.RepeatStartIndex, false};
-    }
-    return {index + 1, false};
 }
 
 float MusicXMLToSongConverter::MeasureLength() const {
@@ -223,31 +222,18 @@ Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) 
         throw std::invalid_argument("The score has no part with measures to play");
     Initialize(score);
     const auto& measures = score.Parts.front().Measures;
-    const int count = static_cast<int>(measures.size());
-    for (int i = 0; i < count;) {
-        const MeasurePartWise& measure = measures[static_cast<size_t>(i)];
-        ApplyMeasureProperties(measure);
-        auto [next, skipped] = ProcessRepeats(measure, i);
-        if (!skipped) {
-            int r = measure.Attributes && measure.Attributes->Style ? measure.Attributes->Style->MultipleRest : 0;
-            if (r != 0)
-                otherData_.MultipleRestCount = r;
-            else
-                r = otherData_.MultipleRestCount;
-            if (r <= 0 && !measure.MeasureElements.empty()) {
-                ProcessNotes(measure);
-            } else {
-                // A whole-measure rest: a multi-measure rest, a measure it covers, or an
-                // emptied (collapsed) measure.
-                timeData_.CurrentTime += MeasureLength();
-                if (otherData_.MultipleRestCount >= 1) --otherData_.MultipleRestCount;
-            }
-        }
-        if (next != i + 1) {
+    for (const MeasureVisit& visit : MeasureOrder::Walk(measures)) {
+        if (visit.afterJump) {
             // Divisions, time signature and tempo as they stand at the jump target.
-            for (int j = 0; j <= std::min(next, count - 1); ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)]);
+            timeData_.SetBpm(tempoRule_.OpeningTempo);
+            for (int j = 0; j < visit.index; ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)]);
         }
-        i = next;
+        const MeasurePartWise& measure = measures[static_cast<size_t>(visit.index)];
+        ApplyMeasureProperties(measure);
+        // A whole-measure rest: a multi-measure rest, a measure it covers, or an emptied
+        // (collapsed) measure.
+        if (visit.wholeRest) timeData_.CurrentTime += MeasureLength();
+        else ProcessNotes(measure);
     }
     score_ = nullptr;
     return std::move(song_);

@@ -1,8 +1,11 @@
 #pragma once
-// Turns the first part of a part-wise score into a Song: repeats and voltas unfolded,
+// Turns the first part of a part-wise score into a Song: repeats and voltas unfolded
+// (in the order of MeasureOrder, which the sheet's marker follows too),
 // tied notes merged, note types, dots and tuplets timed at the tempo of the metronome
 // marks, pitches turned into recorder notes, and every note shortened by a gap that
-// depends on the tempo. Made fresh for each conversion.
+// depends on the tempo. A score without metronome marks takes its tempo from its
+// <sound tempo> marks, and one with neither plays at MusicXML's default of 120; notes
+// before the first mark play at the tempo of that mark. Made fresh for each conversion.
 #include <optional>
 #include <string>
 
@@ -14,6 +17,8 @@ namespace tovrik {
 class MusicXMLToSongConverter {
 public:
     static constexpr const char* IndieZovevaName = "Indie Zoveva";
+    // Quarter notes per minute of a score that gives no tempo (MusicXML's default).
+    static constexpr float DefaultTempo = 120;
 
     struct TimeData {
         float CurrentTime = 0;
@@ -26,11 +31,6 @@ public:
             QuarterNoteDuration = 60.0f / bpm;
         }
     };
-    struct RepeatData {
-        bool IsRepeating = false;
-        int RepeatStartIndex = 0;
-        int RepeatEndIndex = 0;
-    };
     struct TieData {
         std::optional<MusicXml::Pitch> Pitch;
         float TieDuration = 0;
@@ -38,7 +38,6 @@ public:
     };
     struct OtherData {
         int OctaveFix = 0;
-        int MultipleRestCount = 0;
     };
 
     // Throws std::runtime_error for a note type or beat unit it does not know, and the
@@ -58,6 +57,16 @@ public:
     static bool HasRepeatEnd(const MusicXml::MeasureBase& measure);
     static bool HasRepeatEndingNumber(const MusicXml::MeasureBase& measure);
 
+    // Which marks set a part's tempo, and the tempo it opens with (up to its first mark). The
+    // sheet's marker keeps time by the same rule, so it stays with the song.
+    struct TempoRule {
+        float OpeningTempo = DefaultTempo;
+        bool FromSound = false;  // no metronome mark anywhere: <sound tempo> marks rule
+    };
+    static TempoRule ChooseTempoRule(const MusicXml::PartWisePart& part);
+    // The tempo the measure sets under the rule; nothing when it sets none or an unusable one.
+    static std::optional<float> MeasureTempo(const MusicXml::MeasurePartWise& measure, const TempoRule& rule);
+
     // Development aid: logs when the notes of a measure do not fill its time signature.
     void CompareNoteAndMeasureDurations(const MusicXml::MeasurePartWise& measure, float startTime) const;
 
@@ -66,8 +75,6 @@ public:
 private:
     void Initialize(const MusicXml::ScorePartWise& score);
     void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure);
-    // The next measure index, and whether this measure is left out.
-    std::pair<int, bool> ProcessRepeats(const MusicXml::MeasurePartWise& measure, int index);
     void ProcessNotes(const MusicXml::MeasurePartWise& measure);
     void AddToTie(const MusicXml::Pitch& pitch, float duration);
     void FlushTie();
@@ -75,12 +82,12 @@ private:
     float MeasureLength() const;
 
     TimeData timeData_;
-    RepeatData repeatData_;
     TieData tieData_;
     OtherData otherData_;
     Song song_;
     const MusicXml::ScorePartWise* score_ = nullptr;
     std::string songName_;
+    TempoRule tempoRule_;
 };
 
 }  // namespace tovrik

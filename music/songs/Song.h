@@ -15,7 +15,7 @@ struct SongNote {
 
 struct Song {
     std::vector<SongNote> notes;  // in order of their start times
-    float bpm = 0;                 // quarter notes per minute of the first tempo mark
+    float bpm = 0;                 // quarter notes per minute at the start (the first tempo mark, else 120)
     float minDurationWithTail = 0;  // a longer note is drawn with a tail to hold
     float ticksPerQuarterNote = 0;  // divisions in force when bpm was set
 };

@@ -231,7 +231,8 @@ Task<AccountCommunication::RawAnswer> AccountCommunication::Send(std::string end
                                                                  std::optional<std::string> headerToken) {
     RawAnswer answer;
     if (!IsAllowedAddress(endpoint)) {
-        engine::Log::Error("Account request refused: the address is not https: " + endpoint);
+        engine::Log::Error("Account request refused: the address is not https: " +
+                           engine::WebRequest::AddressForLog(endpoint));
         answer.result.ErrorMessage = "NetworkError";
         co_return answer;
     }
@@ -246,7 +247,8 @@ Task<AccountCommunication::RawAnswer> AccountCommunication::Send(std::string end
     if (request->downloadHandler()) body = request->downloadHandler()->text();
     answer.body = ReplaceEmptyObjects(std::move(body));
     answer.result = Classify(gotAnswer, request->responseCode(), answer.body);
-    if (!gotAnswer) engine::Log::Warning("Account request to " + endpoint + " failed: " + request->error());
+    if (!gotAnswer) engine::Log::Warning("Account request to " + engine::WebRequest::AddressForLog(endpoint) +
+                                        " failed: " + request->error());
     request->Dispose();
     co_return answer;
 }
@@ -260,6 +262,40 @@ Task<AccountAnswer<T>> AccountCommunication::Request(std::string endpoint, std::
     if (raw.result.ErrorMessage.empty()) out.second = DeserializeJson<T>(raw.body);
     co_return out;
 }
+
+Task<AccountCommunication::RawAnswer> AccountCommunication::SendJson(std::string jsonBody, std::string endpoint) {
+    RawAnswer answer;
+    if (!IsAllowedAddress(endpoint)) {
+        engine::Log::Error("Account request refused: the address is not https: " +
+                           engine::WebRequest::AddressForLog(endpoint));
+        answer.result.ErrorMessage = "The address is not https";
+        co_return answer;
+    }
+    auto request = engine::WebRequest::Post(endpoint, jsonBody, "application/json");
+    request->SetTimeout(0);
+    co_await WebRequestExtensions::GetAwaiter(request->SendWebRequest());
+    answer.result.Code = request->responseCode();
+    answer.result.ErrorMessage = request->error();
+    if (request->downloadHandler()) answer.body = request->downloadHandler()->text();
+    request->Dispose();
+    co_return answer;
+}
+
+template <class T>
+Task<AccountAnswer<T>> AccountCommunication::DoSpecialPostRequest(std::string jsonBody, std::string endpoint) {
+    RawAnswer raw = co_await SendJson(std::move(jsonBody), std::move(endpoint));
+    AccountAnswer<T> out{raw.result, DeserializeJson<T>(raw.body)};
+    co_return out;
+}
+
+template Task<AccountAnswer<PortalResponse>> AccountCommunication::DoSpecialPostRequest<PortalResponse>(std::string,
+                                                                                                        std::string);
+template Task<AccountAnswer<AccountLoginResponse>>
+    AccountCommunication::DoSpecialPostRequest<AccountLoginResponse>(std::string, std::string);
+template Task<AccountAnswer<AccountInfoResponse>>
+    AccountCommunication::DoSpecialPostRequest<AccountInfoResponse>(std::string, std::string);
+template Task<AccountAnswer<AccountCreateResponse>>
+    AccountCommunication::DoSpecialPostRequest<AccountCreateResponse>(std::string, std::string);
 
 Task<AccountAnswer<AccountLoginResponse>> AccountCommunication::Login(std::string endpoint, std::string email,
                                                                       std::string password, std::string appId,

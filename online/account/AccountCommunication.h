@@ -114,6 +114,11 @@ public:
                                                                               std::string token);
     static Task<AccountAnswer<AccountLogoutResponse>> Logout(std::string endpoint, std::string sessionId);
 
+    // A raw JSON post (no token): Code is the status, ErrorMessage the request's own error text
+    // (empty when there is none), and the body is read into T as it came.
+    template <class T>
+    static Task<AccountAnswer<T>> DoSpecialPostRequest(std::string jsonBody, std::string endpoint);
+
     // The opened dialog, or null without createDialog. response may be null.
     static InformationDialog* HandleError(OperationResult& result, const PortalResponse* response,
                                           Callback onConfirm, bool createDialog);
@@ -148,6 +153,7 @@ private:
     };
     static Task<RawAnswer> Send(std::string endpoint, std::string method, engine::WebForm form,
                                 std::optional<std::string> headerToken);
+    static Task<RawAnswer> SendJson(std::string jsonBody, std::string endpoint);
     template <class T>
     static Task<AccountAnswer<T>> Request(std::string endpoint, std::string method, engine::WebForm form,
                                           std::optional<std::string> headerToken);

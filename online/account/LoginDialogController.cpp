@@ -50,12 +50,12 @@ void CloseLoading(engine::Ref<LoadingDialog>& loading) {
     if (loading) loading->Close();
 }
 
-// The answer's information step; false when the flow should not go on.
-Task<void> UpdateAccountInfo() {
+// The account-information step of a login; false when the login must not be called complete.
+Task<bool> UpdateAccountInfo() {
     const std::string token = Userdata::Account().GetSessionId().value_or("");
     auto [result, answer] = co_await AccountCommunication::GetAccountInfoFromSession(
         ProtectedData::GetAccountWebServicesBaseUrl() + ProtectedData::Endpoint_GetAccountInfoFromSession, token);
-    if (!AccountCommunication::CheckSuccessCode(result.Code) || !answer) {
+    if (!AccountCommunication::CheckSuccessCode(result.Code)) {
         const bool network = AccountCommunication::CheckNetworkError(result);
         AccountCommunication::HandleError(result, answer ? &*answer : nullptr, nullptr, true);
         // A network failure says nothing about the session: keep it.
@@ -63,10 +63,19 @@ Task<void> UpdateAccountInfo() {
             Userdata::Account().ClearData();
             Userdata::Save();
         }
-        co_return;
+        co_return true;
+    }
+    if (!answer) {
+        // A success whose body cannot be read is no account: the login failed, and says so.
+        engine::Log::Error("The account information could not be read; the login is undone");
+        Userdata::Account().ClearData();
+        Userdata::Save();
+        AccountCommunication::HandleError(result, nullptr, nullptr, true);
+        co_return false;
     }
     Userdata::Account().UpdateData(answer->id, answer->isEmailVerified);
     Userdata::Save();
+    co_return true;
 }
 
 }  // namespace
@@ -147,8 +156,8 @@ void LoginController::SetupInfoArea() {
 }
 
 bool LoginController::CheckSecretLogin() const {
-    return loginText && passwordText && loginText->text() == developerLogin &&
-           passwordText->text() == developerPassword;
+    return loginText && passwordText && loginText->text() == ProtectedData::GetDeveloperLogin() &&
+           passwordText->text() == ProtectedData::GetDeveloperPassword();
 }
 
 void LoginController::OnLoginButtonClick() {
@@ -206,9 +215,9 @@ Task<void> LoginController::Login(std::string acc, std::string pass) {
     }
     Userdata::Account().SetData(acc, *answer->token);
     Userdata::Save();
-    co_await UpdateAccountInfo();
+    const bool complete = co_await UpdateAccountInfo();
     CloseLoading(loading);
-    PostLoginProcessing([after] { Run(after); });
+    if (complete) PostLoginProcessing([after] { Run(after); });
 }
 
 Task<void> LoginController::Logout() {

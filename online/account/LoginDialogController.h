@@ -33,8 +33,6 @@ public:
     engine::Ref<engine::GameObject> LoginArea;
     engine::Ref<engine::GameObject> InfoArea;
 
-    std::string developerLogin = "hutpi@lornq";
-    std::string developerPassword = "vebdo";
     std::string passwordResetUrl = "https://accounts.tovrik.example/requestReset";
 
     void Setup(Callback onLoginUnlock, Callback onLogout);

@@ -119,8 +119,9 @@ TEST_F(SheetBeamsTiesTest, FourEighthsShareOneBeamAndLevelStems) {
 
 TEST_F(SheetBeamsTiesTest, DownStemBeamTurnsMixedStemsAndLiesBelow) {
     const std::string q = NoteXml("C", 5, 4, "quarter");
-    std::string m = FirstAttributes(4) + E("C", BeamXml(1, "begin"), "down") + E("A", BeamXml(1, "end"), "up") + q +
-                    q + q;
+    // The second note, A4, lies below the first: the beam hangs from it.
+    std::string m = FirstAttributes(4) + E("C", BeamXml(1, "begin"), "down") +
+                    NoteXml("A", 4, 2, "eighth", "<stem>up</stem>" + BeamXml(1, "end")) + q + q + q;
     test::SheetView v(900);
     v.view->LoadScore(test::MakeScore({m}));
     auto beams = Beams(v);
@@ -128,8 +129,9 @@ TEST_F(SheetBeamsTiesTest, DownStemBeamTurnsMixedStemsAndLiesBelow) {
     const auto& figs = v.view->Figures()[0];
     auto* second = dynamic_cast<NoteEventObject*>(figs[1].get());
     EXPECT_LT(second->TailTransform->localScale().y, 0);  // turned down like the first
-    // Below the notes.
-    EXPECT_LT(beams[0]->transform()->position().y, figs[1]->transform()->position().y);
+    // Level 1 lies 3 note-scale units below the lowest note.
+    auto* low = figs[1]->transform();
+    EXPECT_NEAR(beams[0]->transform()->position().y, low->position().y - 3 * low->lossyScale().y, 1e-3f);
 }
 
 // ---- tuplets ----
@@ -298,6 +300,16 @@ TEST_F(SheetBeamsTiesTest, ChordSymbolsStandOverTheirNotes) {
          [](float, const std::vector<float>& xs, float) { return std::vector<float>{xs[0], xs[1]}; }},
         {"two before the first note", C + G7 + NoteXml("C", 5, 4, "whole"),
          [](float s, const std::vector<float>& xs, float) { return std::vector<float>{s + (xs[0] - s) / 2, xs[0]}; }},
+        // After the last note: halfway from the last chord position (here the content start) to the end.
+        {"one after the last note", NoteXml("C", 5, 4, "whole") + C,
+         [](float s, const std::vector<float>&, float e) { return std::vector<float>{s + (e - s) / 2}; }},
+        {"one over a note, one after the last", C + NoteXml("C", 5, 2, "half") + NoteXml("C", 5, 2, "half") + G7,
+         [](float, const std::vector<float>& xs, float e) { return std::vector<float>{xs[0], xs[0] + (e - xs[0]) / 2}; }},
+        {"no notes", C + G7 + HarmonyXml("F", "major"),
+         [](float s, const std::vector<float>&, float e) {
+             const float step = (e - s) / 4;
+             return std::vector<float>{s + step, s + 2 * step, s + 3 * step};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +332,18 @@ TEST_F(SheetBeamsTiesTest, ChordSymbolsStandOverTheirNotes) {
         ASSERT_TRUE(number);
         EXPECT_NEAR(chords[0].position.y - number->position.y,
                     v.view->SheetConfig.ChordsTextYOffset - v.view->SheetConfig.MeasureTextYOffset, 1e-3f);
+    }
+    // Behind the clef and the time signature the content starts late; a chord after the last
+    // note still ends before the measure's bar line, not over the next measure.
+    {
+        test::SheetView v(900);
+        v.view->LoadScore(test::MakeScore({FirstAttributes() + C + NoteXml("C", 5, 2, "half") +
+                                               NoteXml("C", 5, 2, "half") + G7,
+                                           NoteXml("C", 5, 4, "whole")}));
+        auto chords = Chords(v);
+        ASSERT_EQ(chords.size(), 2u);
+        EXPECT_GT(chords[1].position.x, chords[0].position.x);
+        EXPECT_LT(chords[1].position.x, -150 - v.view->SheetConfig.MeasureEndPadding);
     }
     // The texts are the chord names.
     test::SheetView v(900);

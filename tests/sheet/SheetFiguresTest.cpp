@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "sheet/Figures.h"
 #include "sheet/SheetSprites.h"
 #include "sheet/StaffConfig.h"
 #include "tests/sheet/SheetTestSupport.h"
+#include "tests/sheet/SheetViewSupport.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -256,6 +258,31 @@ TEST_F(SheetSkinTest, FiguresFromAMeasure) {
     EXPECT_FLOAT_EQ(untyped->BodyTransform->localScale().x, 4);
     EXPECT_FLOAT_EQ(untyped->transform()->localPosition().y, 0);
     EXPECT_EQ(children(untyped, "Dot"), 1);  // one dot whatever the count
+}
+
+// Grace notes give no duration: they still get a place in the row, and the marker does not
+// wait on them.
+TEST_F(SheetSkinTest, GraceNotesAreSpacedAndTakeNoTime) {
+    const std::string grace = "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>eighth</type></note>";
+    auto score = test::MakeScore({test::FirstAttributes() + test::Metronome("quarter", 120) + grace +
+                                  test::NoteXml("C", 5, 2, "half") + grace + grace + test::NoteXml("E", 5, 2, "half")});
+    test::SheetView v(900);
+    v.view->LoadScore(score);
+    const auto& figs = v.view->Figures()[0];
+    ASSERT_EQ(figs.size(), 5u);
+    float previous = -1e9f;
+    for (const auto& f : figs) {
+        const auto p = f->transform()->localPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_GT(p.x, previous);
+        previous = p.x;
+    }
+    EXPECT_LT(previous, -150.0f);  // the row still fits the first measure
+    const float start = engine::Time::time();
+    v.view->PlayScore();
+    ASSERT_TRUE(host.StepUntil([&] { return v.player->IsStopped(); }, 400));
+    // Two half notes at 120 a minute: 2 s.
+    EXPECT_NEAR(engine::Time::time() - start, 2.0f, 3.0f / 60);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Storage.h"
 
 namespace tovrik::test {
@@ -27,9 +28,28 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::vector<std::string>& OpenedAddresses() {
+    static std::vector<std::string> opened;
+    return opened;
+}
+
+void InstallBrowserStandIn() {
+    engine::Browser::SetOpener([](const std::string& url) {
+        engine::Log::Info("Browser stand-in: would open " + url);
+        OpenedAddresses().push_back(url);
+        return true;
+    });
+}
+
+namespace {
+// Before the first test of a program, so no test can reach the real browser.
+const bool kBrowserStandIn = (InstallBrowserStandIn(), true);
+}  // namespace
+
 TestHost::TestHost() : TestHost(Config{}) {}
 
 TestHost::TestHost(const Config& config) {
+    InstallBrowserStandIn();
     sink_ = engine::Log::AddSink([this](const engine::LogLine& line) { logs_.push_back(line); });
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 

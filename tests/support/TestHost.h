@@ -29,6 +29,11 @@ private:
     std::filesystem::path path_;
 };
 
+// Every test program opens web pages into this list instead of a browser; the test host
+// installs it, and tests that set an opener of their own put it back.
+void InstallBrowserStandIn();
+std::vector<std::string>& OpenedAddresses();
+
 class TestHost {
 public:
     struct Config {

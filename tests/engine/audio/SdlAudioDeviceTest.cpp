@@ -6,6 +6,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioVoice.h"
+#include "engine/platform/sdl/SdlBackends.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ namespace {
 // mixer is driven off the main thread while the test talks to the source.
 TEST(SdlAudioDeviceTest, CallbackThreadAdvancesClockAndSources) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    InstallSdlBackends();
     if (!Audio::Init(AudioBackend::Sdl, 48000)) {
         Audio::Shutdown();
         GTEST_SKIP() << "SDL has no dummy audio driver here";

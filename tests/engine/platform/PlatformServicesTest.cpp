@@ -9,6 +9,7 @@
 #include "engine/platform/Permission.h"
 #include "engine/platform/SplashScreen.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/support/TestHost.h"
 
 namespace engine {
 namespace {
@@ -122,7 +123,7 @@ protected:
     }
     void TearDown() override {
         Log::RemoveSink(sink);
-        Browser::SetOpener(nullptr);
+        tovrik::test::InstallBrowserStandIn();
     }
     std::vector<std::string> opened, errors;
     int sink = 0;
@@ -176,13 +177,15 @@ TEST_F(BrowserTest, TheOpenersAnswerIsReturned) {
     EXPECT_FALSE(Browser::OpenURL("https://example.com"));
 }
 
-TEST_F(BrowserTest, DefaultOpenerStartsNothingUnderTheTestHost) {
-    Browser::SetOpener(nullptr);
-    const char* test = std::getenv("TOVRIK_TEST");
-    std::string saved = test ? test : "";
-    ::setenv("TOVRIK_TEST", "1", 1);
-    EXPECT_TRUE(Browser::OpenURL("https://example.com"));
-    test ? (void)::setenv("TOVRIK_TEST", saved.c_str(), 1) : (void)::unsetenv("TOVRIK_TEST");
+TEST_F(BrowserTest, TheTestHostsStandInTakesThePagesAndNoVariableChangesThat) {
+    ::setenv("TOVRIK_TEST", "1", 1);  // once a switch of the product; it must mean nothing now
+    tovrik::test::TestHost host;
+    tovrik::test::OpenedAddresses().clear();
+    EXPECT_TRUE(Browser::OpenURL("https://example.com/a"));
+    ::unsetenv("TOVRIK_TEST");
+    EXPECT_TRUE(Browser::OpenURL("https://example.com/b"));
+    EXPECT_EQ(tovrik::test::OpenedAddresses(), (std::vector<std::string>{"https://example.com/a", "https://example.com/b"}));
+    EXPECT_TRUE(opened.empty()) << "the host's stand-in replaced the fixture's opener";
 }
 
 // ---- microphone permission ----

@@ -239,7 +239,7 @@ protected:
         };
     }
     void TearDown() override {
-        Browser::SetOpener({});
+        tovrik::test::InstallBrowserStandIn();
         tovrik::URLController::ConfirmationHook = {};
         ToggleFixture::TearDown();
     }
@@ -260,13 +260,14 @@ TEST_F(LinkFixture, OnlyHttpAndHttpsAddressesOpen) {
     EXPECT_EQ(opened, (Strings{"http://example.org/a", "https://example.org/b"}));
 }
 
-TEST_F(LinkFixture, CancelledConfirmationOpensNothingAndNoHookStillOpens) {
+TEST_F(LinkFixture, CancelledConfirmationOrNoWayToAskOpensNothing) {
     confirm = false;
-    tovrik::URLController::OpenURL("https://example.org/", true);
+    EXPECT_TRUE(tovrik::URLController::OpenURL("https://example.org/", true));
     EXPECT_TRUE(opened.empty());
     tovrik::URLController::ConfirmationHook = {};
-    tovrik::URLController::OpenURL("https://example.org/", true);
-    EXPECT_EQ(opened, (Strings{"https://example.org/"}));
+    EXPECT_FALSE(tovrik::URLController::OpenURL("https://example.org/", true));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(host.Logged(engine::LogLevel::Error, "no confirmation dialog"));
 }
 
 TEST(URLControllerNames, AppLinkNamesAndStoreLinks) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextUGUI.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "framework/audio/SoundsPlayer.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "menus/mainmenu/ProfileAreaAnimator.h"
 #include "tests/menus/startup/MenusFixture.h"
@@ -122,6 +128,31 @@ TEST_F(MainMenu, AfterTheOpeningTheMenuWaitsForTheIntro) {
     EXPECT_EQ(menu->selector().SelectedIndex(), -1);
     host.StepSeconds(1.0);
     EXPECT_TRUE(menu->hasEnabledObjects());
+}
+
+// The button sounds that are sounding now, by clip name.
+std::multiset<std::string> SoundingClips() {
+    std::multiset<std::string> names;
+    if (SoundsPlayer* player = SoundsPlayer::instance())
+        for (const auto& s : player->AudioSources())
+            if (s->IsPlaying() && s->AudioSource->clip()) names.insert(s->AudioSource->clip()->name());
+    return names;
+}
+
+TEST_F(MainMenu, DialogButtonsSoundUnlessTheProfileSilencesEffects) {
+    for (bool sfx : {true, false}) {
+        Enter(false);
+        UserProfile::Active()->UseSfx = sfx;
+        ASSERT_TRUE(host.Click("Main Menu Canvas/Menu Buttons/Exit Button"));
+        ASSERT_NE(WaitForDialog<ConfirmationDialog>("Confirmation Dialog"), nullptr);
+        ASSERT_TRUE(host.Click("Confirmation Dialog/Panel/Cancel Button"));
+        host.Step(2);  // pressed, then released
+        const std::multiset<std::string> expected =
+            sfx ? std::multiset<std::string>{"Click", "Down", "Up"} : std::multiset<std::string>{};
+        EXPECT_EQ(SoundingClips(), expected) << "sound effects " << sfx;
+        host.Step(30);
+        UserProfile::UnLoad();
+    }
 }
 
 }  // namespace

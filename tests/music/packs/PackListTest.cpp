@@ -36,6 +36,7 @@ TEST(DlcIdsTest, APackOwnsOnlyTheFilesInsideItsFolder) {
     EXPECT_EQ(DlcIds::PackIdOf("p1/s/content"), "p1");
     EXPECT_EQ(DlcIds::SongIdOf("p1/s/content"), "p1/s");
     EXPECT_EQ(DlcIds::WithoutQuery("http://h/x/dlclist?sig=secret"), "http://h/x/dlclist");
+    EXPECT_EQ(DlcIds::WithoutQuery("http://h/x/dlclist#sig=secret"), "http://h/x/dlclist");
 }
 
 TEST(PackListTest, DatesReadAnyNumbersAndWriteFixedWidths) {

@@ -165,11 +165,55 @@ TEST_F(ConversionTest, ChordTonesAndGraceNotesFollowEachOther) {
     ExpectNotes(song, {{0, 0.3125f, 12}, {0.5f, 0.3125f, 16}, {1.0f, 0.0625f, 19}});
 }
 
-TEST_F(ConversionTest, NotesBeforeTheFirstTempoHaveNoTime) {
-    Song song = Convert(PartWise(Measure(1, FirstAttributes() + NoteXml("C", 5, "quarter")) +
-                                 Measure(2, Metronome("quarter", 120) + NoteXml("D", 5, "quarter"))));
-    ExpectNotes(song, {{0, 0, 12}, {0, 0.3125f, 14}});
-    EXPECT_FLOAT_EQ(song.bpm, 120);
+// The tempo of the first metronome mark; without one, of the first <sound tempo>; without
+// either, 120. Notes before the first mark play at its tempo.
+TEST_F(ConversionTest, TempoOfScoresWithAndWithoutMetronomeMarks) {
+    auto whole = [](const char* step) { return NoteXml(step, 5, "whole"); };
+    auto sound = [](int tempo) { return "<sound tempo=\"" + std::to_string(tempo) + "\"/>"; };
+    auto soundDirection = [&](int tempo) { return "<direction>" + sound(tempo) + "</direction>"; };
+    const std::string first = FirstAttributes();
+    const std::string forward = "<barline><repeat direction=\"forward\"/></barline>";
+    const std::string backward = "<barline><repeat direction=\"backward\"/></barline>";
+    struct Case {
+        const char* name;
+        std::string measures;
+        float bpm;
+        std::vector<float> times;  // of the whole notes
+    };
+    const Case cases[] = {
+        {"no mark", Measure(1, first + whole("C")) + Measure(2, whole("D")), 120, {0, 2}},
+        {"sound tempo only", Measure(1, first + soundDirection(60) + whole("C")) + Measure(2, whole("D")), 60, {0, 4}},
+        {"sound tempo of the measure itself, first found in measure 2",
+         Measure(1, first + whole("C")) + Measure(2, sound(240) + whole("D")), 240, {0, 1}},
+        {"sound tempos change the tempo", Measure(1, first + soundDirection(60) + whole("C")) +
+                                              Measure(2, soundDirection(120) + whole("D")) + Measure(3, whole("E")),
+         60, {0, 4, 6}},
+        {"a mark first found in measure 3",
+         Measure(1, first + whole("C")) + Measure(2, whole("D")) + Measure(3, Metronome("quarter", 60) + whole("E")),
+         60, {0, 4, 8}},
+        {"two different marks",
+         Measure(1, first + Metronome("quarter", 120) + whole("C")) + Measure(2, Metronome("half", 120) + whole("D")) +
+             Measure(3, whole("E")),
+         120, {0, 2, 3}},
+        {"a metronome mark rules over sound tempos",
+         Measure(1, first + soundDirection(50) + whole("C")) + Measure(2, Metronome("quarter", 240) + whole("D")) +
+             Measure(3, soundDirection(30) + whole("E")),
+         240, {0, 1, 2}},
+        {"a repeat back to before the first mark plays at its tempo again",
+         Measure(1, first + forward + whole("C")) + Measure(2, Metronome("quarter", 60) + whole("D")) +
+             Measure(3, Metronome("quarter", 120) + backward + whole("E")),
+         60, {0, 4, 8, 10, 14, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song song = Convert(PartWise(c.measures));
+        EXPECT_FLOAT_EQ(song.bpm, c.bpm);
+        EXPECT_NEAR(song.minDurationWithTail, 60 / c.bpm / 2.5f, Eps);
+        ASSERT_EQ(song.notes.size(), c.times.size());
+        for (size_t i = 0; i < c.times.size(); ++i) EXPECT_NEAR(song.notes[i].time, c.times[i], Eps) << "note " << i;
+        // the first note is shortened by the gap at the opening tempo
+        EXPECT_NEAR(song.notes[0].length, 4 * 60 / c.bpm * (1 - 0.375f / 4), Eps);
+    }
 }
 
 TEST_F(ConversionTest, RefusedScores) {

@@ -14,6 +14,8 @@ using testnet::LoopbackServer;
 
 constexpr const char* kPassword = "S3cretPassw0rd";
 constexpr const char* kToken = "tok-9f8e7d6c5b4a";
+// Rides in an address's query, as the store's parameters do: never logged either.
+constexpr const char* kQueryKey = "sig-77aa31";
 
 class AccountCommunicationTest : public ::testing::Test {
 protected:
@@ -22,6 +24,7 @@ protected:
         for (const auto& line : host.logs()) {
             EXPECT_EQ(line.text.find(kPassword), std::string::npos) << line.text;
             EXPECT_EQ(line.text.find(kToken), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find(kQueryKey), std::string::npos) << line.text;
         }
     }
 
@@ -117,7 +120,7 @@ TEST_F(AccountCommunicationTest, EmptyObjectsInQuotesAreReadAsObjects) {
 }
 
 TEST_F(AccountCommunicationTest, NetworkErrorHasNoAnswer) {
-    std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/auth/login";
+    std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/auth/login?key=" + kQueryKey;
     auto [result, answer] =
         Run(AccountCommunication::Login(url, "ann@example.com", kPassword, "Tovrik", 1, "en-GB"));
     EXPECT_EQ(result.ErrorMessage, "NetworkError");
@@ -129,7 +132,7 @@ TEST_F(AccountCommunicationTest, NetworkErrorHasNoAnswer) {
 
 TEST_F(AccountCommunicationTest, PlainHttpElsewhereIsRefusedWithoutSending) {
     auto [result, answer] = Run(
-        AccountCommunication::Login("http://accounts.example/auth/login", "a@b.c", kPassword, "Tovrik", 1, "en-GB"));
+        AccountCommunication::Login(std::string("http://accounts.example/auth/login?key=") + kQueryKey, "a@b.c", kPassword, "Tovrik", 1, "en-GB"));
     EXPECT_EQ(result.ErrorMessage, "NetworkError");
     EXPECT_FALSE(answer);
     EXPECT_TRUE(host.Logged(engine::LogLevel::Error, "not https"));
@@ -163,6 +166,30 @@ TEST_F(AccountCommunicationTest, LogoutPostsAnEmptyFormWithTheBearerToken) {
     EXPECT_EQ(seen[0].method, "POST");
     EXPECT_EQ(seen[0].body, "");
     EXPECT_EQ(seen[0].Header("Authorization"), std::string("Bearer ") + kToken);
+}
+
+TEST_F(AccountCommunicationTest, SpecialPostSendsRawJsonAndReadsTheBodyAsItCame) {
+    // The empty-object fix-up of the form posts does not apply here.
+    server.On("/raw", LoopbackServer::Reply(400, "Bad", R"({"error":"InvalidEmail","errorMessage":"{}"})"));
+    const std::string json = R"({"email":"ann@example.com","name":"Ænne"})";
+    auto [result, answer] = Run(AccountCommunication::DoSpecialPostRequest<PortalResponse>(json, server.Url("/raw")));
+    EXPECT_EQ(result.Code, 400);
+    EXPECT_FALSE(result.ErrorMessage.empty()) << "the request's own error text";
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->errorMessage, "{}");
+    auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, json);
+    EXPECT_EQ(seen[0].Header("Content-Type"), std::string("application/json"));
+    EXPECT_FALSE(seen[0].HasHeader("Authorization"));
+
+    server.On("/raw", LoopbackServer::Reply(200, "OK", R"({"token":"t"})"));
+    auto [ok, login] = Run(AccountCommunication::DoSpecialPostRequest<AccountLoginResponse>("{}", server.Url("/raw")));
+    EXPECT_EQ(ok.Code, 200);
+    EXPECT_TRUE(ok.ErrorMessage.empty());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->token, "t");
 }
 
 TEST(AccountCommunicationPure, ErrorKindsMapToTheirTexts) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
 #include "framework/userdata/ProtectedData.h"
@@ -77,6 +81,40 @@ TEST_F(LoginControllerTest, NetworkErrorInTheInfoStepKeepsTheLogin) {
     server.On("/api/user/userData", [](const testnet::SeenRequest&, testnet::Connection&) {});  // drops
     Finish(panel->Login("ann@example.com", kPassword));
     EXPECT_EQ(Userdata::Account().GetSessionId(), kToken);
+}
+
+// The texts of the information dialogs that are open now.
+std::vector<std::string> InformationTexts() {
+    std::vector<std::string> texts;
+    if (engine::Scene* scene = engine::SceneManager::GetActiveScene())
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            if (auto* d = root->GetComponent<InformationDialog>()) texts.push_back(d->Text());
+    return texts;
+}
+
+TEST_F(LoginControllerTest, AFailedInfoStepEndsTheLoginAndAnUnreadableOneIsNoLoginAtAll) {
+    struct Case {
+        int code;
+        std::string body;
+        bool completed;  // "login-completed" follows the error
+    };
+    const Case cases[] = {{500, R"({"error":"InvalidSession"})", true}, {200, "{not json", false}, {200, "", false}};
+    for (const Case& c : cases) {
+        LoopbackServer s;
+        s.On("/auth/login", LoopbackServer::Reply(200, "OK", std::string(R"({"token":")") + kToken + "\"}"));
+        s.On("/api/user/userData", LoopbackServer::Reply(c.code, "X", c.body));
+        ProtectedData::instance()->accountWebServicesBaseUrl = s.Url("");
+        Finish(panel->Login("ann@example.com", kPassword));
+        EXPECT_FALSE(Userdata::Account().HasData()) << c.body;
+        const std::vector<std::string> texts = InformationTexts();
+        ASSERT_FALSE(texts.empty()) << c.body;
+        EXPECT_EQ(texts.front(), Language::Get("unknown-server-response")) << c.body;
+        const bool completed =
+            std::find(texts.begin(), texts.end(), Language::Get("login-completed")) != texts.end();
+        EXPECT_EQ(completed, c.completed) << c.body;
+        for (engine::GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+            if (root->GetComponent<InformationDialog>()) engine::Object::DestroyImmediate(root);
+    }
 }
 
 TEST_F(LoginControllerTest, LogoutClearsTheAccountEvenWhenTheServiceFails) {
