@@ -293,7 +293,9 @@ void VideoPlayer::Update() {
                 decoder_->PopFront(scratch_);
                 any = true;
             }
-            if (any && !Present(scratch_, shown)) return;
+            // A clock past the video's last frame has nothing left to show in time.
+            const bool over = info_.length > 0 && info_.frameRate > 0 && clock_ > info_.length + 1.0 / info_.frameRate;
+            if (any && !over && !Present(scratch_, shown)) return;
         } else if (decoder_->FrontIndex() >= 0 && decoder_->FrontIndex() <= target) {
             decoder_->PopFront(scratch_);
             if (!Present(scratch_, shown)) return;

@@ -19,6 +19,15 @@ std::string ProtectedData::GetDLCBlobLink() {
     return IsUWP() ? p.DLCBlobUWPUpdatedLink : p.DLCBlobLink;
 }
 
+std::string ProtectedData::GetStorageServiceAddress() {
+    // "https://host:port/any/path" -> "https://host:port"
+    const std::string link = GetDLCBlobLink();
+    const auto scheme = link.find("://");
+    if (scheme == std::string::npos) return link;
+    const auto slash = link.find('/', scheme + 3);
+    return slash == std::string::npos ? link : link.substr(0, slash);
+}
+
 std::string ProtectedData::GetDLCBlobParameters() {
     const ProtectedData& p = Current();
     if (p.UseDlcDev) return p.DLCBlobDevParameters;

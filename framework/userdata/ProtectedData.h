@@ -37,6 +37,8 @@ public:
     static std::string GetUserdataXorKey();
     static std::string GetScoresXorKey();
     static std::string GetDLCBlobLink();
+    // Scheme and host (and port) of the maker's storage service, where the packs lie.
+    static std::string GetStorageServiceAddress();
     static std::string GetDLCBlobParameters();
     static bool IsUWP();
     static std::string GetAccountWebServicesBaseUrl();

@@ -14,14 +14,6 @@ namespace tovrik {
 namespace {
 std::shared_ptr<engine::WebRequest> pending;
 
-// "https://host:port/any/path" -> "https://host:port"
-std::string Origin(const std::string& link) {
-    const auto scheme = link.find("://");
-    if (scheme == std::string::npos) return link;
-    const auto slash = link.find('/', scheme + 3);
-    return slash == std::string::npos ? link : link.substr(0, slash);
-}
-
 void Apply(bool show) {
     CheckAdBanner::ShouldShowBanner = show;
     Overlord::ShowZNRScene = show;
@@ -29,7 +21,7 @@ void Apply(bool show) {
 }  // namespace
 
 std::string CheckAdBanner::DefaultUrl() {
-    return Origin(ProtectedData::GetDLCBlobLink()) + FlagPath + FlagQuery;
+    return ProtectedData::GetStorageServiceAddress() + FlagPath + FlagQuery;
 }
 
 std::optional<bool> CheckAdBanner::ParseFlag(std::string_view body) {

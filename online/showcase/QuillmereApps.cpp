@@ -30,7 +30,7 @@ const QuillmereAppInfo& QuillmereApps::Info(AppNames app) {
 }
 
 std::string QuillmereApps::TrailerLink(AppNames app) {
-    std::string site = URLController::CorvalenWebsite;
+    std::string site = WebsiteAddress;
     while (!site.empty() && site.back() == '/') site.pop_back();
     return site + Info(app).trailerPath;
 }

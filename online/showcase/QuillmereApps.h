@@ -24,6 +24,8 @@ struct QuillmereAppInfo {
 class QuillmereApps {
 public:
     static constexpr int Count = 7;
+    // The maker's website, base of the trailer links (a setting).
+    static inline std::string WebsiteAddress = URLController::CorvalenWebsite;
     static const std::array<QuillmereAppInfo, Count>& All();
     static const QuillmereAppInfo& Info(AppNames app);
     // The maker's website address (without its closing "/") + the trailer path.

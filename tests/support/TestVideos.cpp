@@ -21,13 +21,16 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
 }
 
 int ShownFrameNumber(const engine::Texture& texture) {
-    const int w = texture.width(), h = texture.height();
-    if (w < 10 || h < 12) return -1;
+    return ShownFrameNumber(texture, {0, 0, float(texture.width()), float(texture.height())});
+}
+
+int ShownFrameNumber(const engine::Texture& screenshot, engine::Rect area) {
+    if (area.width < 10 || area.height < 12) return -1;
     // Ten blocks across the top sixth, lowest bit first; rows are kept bottom first.
-    const int y = h - 1 - h / 12;
+    const int y = int(area.y + area.height - 1 - area.height / 12);
     int number = 0;
     for (int bit = 0; bit < 10; ++bit) {
-        const engine::Color32 c = texture.GetPixel(bit * w / 10 + w / 20, y);
+        const engine::Color32 c = screenshot.GetPixel(int(area.x + (bit + 0.5f) * area.width / 10), y);
         if (c.r > 192) number |= 1 << bit;
         else if (c.r > 64) return -1;
     }
@@ -39,13 +42,16 @@ testnet::LoopbackServer::Handler ServeVideo(std::string bytes, VideoServing serv
         std::string bytes;
         VideoServing serving;
         std::atomic<int> requests{0};
+        std::atomic<int> failsAfterCut{0};
         std::atomic<bool> stalled{false}, cut{false};
     };
     auto state = std::make_shared<State>();
     state->bytes = std::move(bytes);
     state->serving = serving;
     return [state](const testnet::SeenRequest& request, testnet::Connection& c) {
-        if (state->requests.fetch_add(1) < state->serving.failFirst) {
+        const bool failNow = state->requests.fetch_add(1) < state->serving.failFirst ||
+                             (state->cut && state->failsAfterCut.fetch_add(1) < state->serving.failAfterCut);
+        if (failNow) {
             c.Send(testnet::LoopbackServer::Response(500, "Internal Server Error", "try again"));
             return;
         }
@@ -78,13 +84,14 @@ testnet::LoopbackServer::Handler ServeVideo(std::string bytes, VideoServing serv
             return ok;
         };
         const VideoServing& s = state->serving;
-        if (s.cutAt > at && s.cutAt <= to && !state->cut.exchange(true)) {
-            sendUpTo(s.cutAt);
-            return;
-        }
         if (s.stallAt > at && s.stallAt <= to && !state->stalled.exchange(true)) {
             if (!sendUpTo(s.stallAt)) return;
             c.Stall();
+        }
+        if (s.cutAt > at && s.cutAt <= to && !state->cut.load()) {
+            sendUpTo(s.cutAt);
+            state->cut = true;
+            return;
         }
         sendUpTo(to + 1);
     };

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Math.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace engine {
@@ -20,14 +21,18 @@ std::string ReadFileBytes(const std::filesystem::path& file);
 
 // The number a picture of the count video shows in its bit blocks; -1 when they can't be read.
 int ShownFrameNumber(const engine::Texture& texture);
+// The same for the picture drawn in a rectangle of a screenshot (pixels, y up).
+int ShownFrameNumber(const engine::Texture& screenshot, engine::Rect area);
 
 struct VideoServing {
     // The first answer that reaches this byte stops there until the server is released.
     int64_t stallAt = -1;
-    // The first answer that reaches this byte ends there: the connection closes early.
+    // The first answer that reaches this byte ends there, short of the length it promised:
+    // the connection breaks off.
     int64_t cutAt = -1;
-    // So many requests are answered "500 Internal Server Error" first.
+    // So many requests are answered "500 Internal Server Error" first, and after the cut.
     int failFirst = 0;
+    int failAfterCut = 0;
 };
 testnet::LoopbackServer::Handler ServeVideo(std::string bytes, VideoServing serving = {});
 

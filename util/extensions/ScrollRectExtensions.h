@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/routines/Routine.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace tovrik::ScrollRectExtensions {
 
@@ -69,6 +70,51 @@ engine::RoutineHandle ForceToDefaultPosition(S* scrollRect, bool invert = false,
                                              int minNumberOfFramesToTry = 0) {
     return scrollRect->StartCoroutine(
         detail::ForceToDefaultPositionRoutine(scrollRect, invert, requiresActiveScrollbars, minNumberOfFramesToTry));
+}
+
+// The engine's scroll view in the shape above; it sits on the scroll view's object.
+class EngineScrollRectShape : public engine::Component {
+public:
+    using MovementType = engine::ScrollRect::MovementType;
+    engine::Ref<engine::ScrollRect> view;
+
+    bool vertical() const { return view && view->vertical; }
+    bool horizontal() const { return view && view->horizontal; }
+    bool inertia() const { return view && view->inertia; }
+    void setInertia(bool v) {
+        if (view) view->inertia = v;
+    }
+    MovementType movementType() const { return view ? view->movementType : MovementType::Elastic; }
+    void setMovementType(MovementType m) {
+        if (view) view->movementType = m;
+    }
+    engine::RectTransform* content() const { return view ? view->content.get() : nullptr; }
+    engine::RectTransform* viewport() const { return view ? view->viewRect() : nullptr; }
+    // The engine's scroll view has no scroll bars of its own.
+    engine::Component* verticalScrollbar() const { return nullptr; }
+    engine::Component* horizontalScrollbar() const { return nullptr; }
+    float verticalNormalizedPosition() const { return view ? view->verticalNormalizedPosition() : 0.0f; }
+    float horizontalNormalizedPosition() const { return view ? view->horizontalNormalizedPosition() : 0.0f; }
+    void setVerticalNormalizedPosition(float v) {
+        if (view) view->setVerticalNormalizedPosition(v);
+    }
+    void setHorizontalNormalizedPosition(float v) {
+        if (view) view->setHorizontalNormalizedPosition(v);
+    }
+
+protected:
+    bool IsStepped() const override { return false; }
+};
+
+inline engine::RoutineHandle ForceToDefaultPosition(engine::ScrollRect* scrollRect, bool invert = false,
+                                                    bool requiresActiveScrollbars = true,
+                                                    int minNumberOfFramesToTry = 0) {
+    auto* shape = scrollRect->gameObject()->GetComponent<EngineScrollRectShape>();
+    if (!shape) {
+        shape = scrollRect->gameObject()->AddComponent<EngineScrollRectShape>();
+        shape->view = scrollRect;
+    }
+    return ForceToDefaultPosition(shape, invert, requiresActiveScrollbars, minNumberOfFramesToTry);
 }
 
 }  // namespace tovrik::ScrollRectExtensions

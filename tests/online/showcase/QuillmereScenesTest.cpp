@@ -9,6 +9,7 @@
 #include "online/showcase/QuillmereScenes.h"
 #include "online/showcase/QuillmereSplashscreenController.h"
 #include "tests/menus/startup/MenusFixture.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace tovrik {
 namespace {
@@ -18,6 +19,15 @@ protected:
     void SetUp() override {
         MenusFixture::SetUp();
         QuillmereScenes::Register();
+        // The trailer's requests go nowhere.
+        const std::string nowhere = "http://127.0.0.1:" + std::to_string(testnet::LoopbackServer::ClosedPort());
+        QuillmereApps::WebsiteAddress = nowhere + "/";
+        QuillmereAppDialog::ThumbnailHost = nowhere;
+    }
+    void TearDown() override {
+        QuillmereApps::WebsiteAddress = URLController::CorvalenWebsite;
+        QuillmereAppDialog::ThumbnailHost = "https://img.youtube.com";
+        MenusFixture::TearDown();
     }
     static QuillmereSplashscreenController* Splash() {
         engine::GameObject* go = engine::GameObject::Find("Quillmere Splashscreen Canvas");
@@ -111,8 +121,12 @@ TEST_F(QuillmereScenesTest, FamilyPageIconOpensTheAppsDialog) {
     EXPECT_EQ(dialog->appName, AppNames::Pandolo);
     EXPECT_EQ(dialog->agesText->text(), "2+");
     EXPECT_EQ(dialog->appNameText->text(), Language::Get("qmr-pd-title"));
-    EXPECT_EQ(dialog->redirectLinkAndroid, "https://www.corvalen.com/redirect/product-trailer-pandolo");
-    EXPECT_NE(dialog->thumbnailImage->sprite(), nullptr);
+    EXPECT_EQ(dialog->redirectLinkAndroid, QuillmereApps::WebsiteAddress + "redirect/product-trailer-pandolo");
+    // No trailer to be had: its picture stays transparent, the store button works regardless.
+    host.Step(10);
+    EXPECT_FLOAT_EQ(dialog->thumbnailImage->color().a, 0.0f);
+    EXPECT_FALSE(dialog->playVideoButton->gameObject()->activeSelf());
+    EXPECT_TRUE(dialog->getItNowButton->gameObject()->activeInHierarchy());
 }
 
 TEST_F(QuillmereScenesTest, HidingPDandMRKeepsTheirIconButtons) {
