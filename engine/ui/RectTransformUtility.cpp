@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransformUtility.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/UICamera.h"
@@ -32,8 +33,19 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     localPoint = {};
     Vector3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, world)) return false;
-    Vector3 local = rect->InverseTransformPoint(world);
-    localPoint = {local.x, local.y};
+    // Solved in the rectangle's own plane from its corners rather than through the inverse
+    // matrix: a rectangle flat in depth (z scale 0) still takes points, one shrunk to nothing
+    // in x or y takes none.
+    Vector3 c[4];
+    rect->GetWorldCorners(c);
+    const Vector3 ex = c[3] - c[0], ey = c[1] - c[0], d = world - c[0];
+    const float xx = Vector3::Dot(ex, ex), yy = Vector3::Dot(ey, ey), xy = Vector3::Dot(ex, ey);
+    const float det = xx * yy - xy * xy;
+    if (!(std::fabs(det) > 1e-12f * std::max(1.0f, xx * yy))) return false;
+    const float dx = Vector3::Dot(d, ex), dy = Vector3::Dot(d, ey);
+    const float a = (dx * yy - dy * xy) / det, b = (dy * xx - dx * xy) / det;
+    const Rect r = rect->rect();
+    localPoint = {r.xMin() + a * r.width, r.yMin() + b * r.height};
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
 #include "framework/events/Events.h"
@@ -10,6 +11,7 @@
 #include "framework/widgets/ButtonAddons.h"
 #include "gameplay/play/GameController.h"
 #include "gameplay/play/GamePauseEvents.h"
+#include "gameplay/tutorial/FingerTutorialController.h"
 #include "music/profiles/Overlord.h"
 
 namespace tovrik {
@@ -63,8 +65,8 @@ void PauseMenuController::ShowAnimation() {
             auto* rt = dynamic_cast<engine::RectTransform*>(child);
             if (it != originalButtonSizes.end() && rt)
                 s.Join(engine::DOSizeDelta(rt, it->second, ScaleDuration).SetEase(engine::Ease::Linear));
-            else
-                s.Join(engine::DOScale(child, engine::Vector3{1, 1, 0}, ScaleDuration).SetEase(engine::Ease::Linear));
+            else  // full depth: a flat item's matrix cannot be inverted, so it could not be hit
+                s.Join(engine::DOScale(child, engine::Vector3::one(), ScaleDuration).SetEase(engine::Ease::Linear));
         }
     if (PauseButtonParent)
         s.Join(engine::DOScale(PauseButtonParent.get(), engine::Vector3::zero(), ScaleDuration).SetEase(engine::Ease::Linear));
@@ -171,46 +173,63 @@ void PauseMenuController::BlockerToBack() {
     }
 }
 
-void PauseMenuController::OpenSideMenu(const SideMenuOpener& opener, const char* what, bool ownsLifetime,
-                                       engine::Ref<engine::GameObject>& kept, bool exclusive) {
-    if (!opener) {
-        engine::Log::Error(std::string("The pause menu cannot open the ") + what + ": nothing provides it");
-        return;
+engine::GameObject* PauseMenuController::MakeTemplateSideMenu(const std::string& templatePath) {
+    if (!engine::Templates::Has(templatePath)) {
+        engine::Log::Error("The pause menu cannot open " + templatePath + ": the template is missing");
+        return nullptr;
     }
     BlockerToFront();
+    engine::GameObject* go = engine::Templates::Instantiate(templatePath, transform());
+    if (!go) BlockerToBack();
+    return go;
+}
+
+void PauseMenuController::WireTemplateSideMenu(engine::GameObject* menu, engine::Event<>& onExit,
+                                               InputContextComponent* context, bool exclusive) {
     auto self = engine::Ref<PauseMenuController>(this);
-    auto menu = std::make_shared<SideMenu>();
-    std::function<void()> onExit = [self, menu, ownsLifetime] {
-        if (ownsLifetime && menu->inputContext) menu->inputContext->Disable();
+    auto object = engine::Ref<engine::GameObject>(menu);
+    auto input = engine::Ref<InputContextComponent>(context);
+    onExit.Add([self, object, input] {
+        if (input) input->Disable();
         if (self) self->BlockerToBack();
-        if (ownsLifetime && menu->object) engine::Object::Destroy(menu->object.get());
-    };
-    *menu = opener(transform(), onExit);
-    if (!menu->object) {
-        engine::Log::Error(std::string("The ") + what + " could not be made");
-        BlockerToBack();
-        return;
+        if (object) engine::Object::Destroy(object.get());
+    });
+    if (!context) return;
+    if (exclusive) {
+        context->isExclusive = true;
+        if (context->Context()) context->Context()->SetIsExclusive(true);
     }
-    kept = menu->object;
-    if (exclusive && menu->inputContext) {
-        menu->inputContext->isExclusive = true;
-        menu->inputContext->Context()->SetIsExclusive(true);
-    }
-    if (ownsLifetime && menu->inputContext) menu->inputContext->Enable();
+    context->Enable();
 }
 
 void PauseMenuController::OnOptionsButtonClick() {
     CancelCountdown();
-    engine::Ref<engine::GameObject> unused;
+    if (!OpenOptionsMenu) {
+        engine::Log::Error("The pause menu cannot open the options: nothing provides them");
+        return;
+    }
+    BlockerToFront();
+    auto self = engine::Ref<PauseMenuController>(this);
     // The options dialog closes and removes itself.
-    OpenSideMenu(OpenOptionsMenu, "options", false, unused);
+    const SideMenu menu = OpenOptionsMenu(transform(), [self] {
+        if (self) self->BlockerToBack();
+    });
+    if (!menu.object) {
+        engine::Log::Error("The options could not be made");
+        BlockerToBack();
+    }
 }
 
 void PauseMenuController::OnZovevaButtonClick() {
-    OpenSideMenu(OpenFingerChart, "finger chart", true, fingerTutorialMenu, true);
+    OpenTemplateSideMenu<FingerTutorialController>(FingerTutorialController::TemplatePath, fingerTutorialMenu, true,
+                                                   [](FingerTutorialController& chart) {
+                                                       chart.SetPreferSmallBackButton(true);
+                                                   });
 }
 
-void PauseMenuController::OnSheetButtonClick() { OpenSideMenu(OpenSheetMenu, "sheet music", true, sheetMenu); }
+void PauseMenuController::OnSheetButtonClick() {
+    engine::Log::Warning("The sheet music cannot be shown during a song yet");
+}
 
 void PauseMenuController::OnPlaylistButtonClick() {
     SceneLoader::LoadScene(SceneId::MusicSelection, false, SceneLoaderConfiguration::FadeOutSceneDuration,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -39,17 +40,26 @@ public:
     engine::Ref<engine::GameObject> snowEffect;
     engine::Ref<InputContextComponent> inputContext;
 
-    // A side menu made by its owner from its template: its object and input context. The
-    // opener calls onExit when the menu is left.
+    // The options dialog belongs to a higher layer, which registers how it is made
+    // ("Prefabs/Options Menu", set up as opened inside a game); it closes and removes itself
+    // and calls onExit when it is left.
     struct SideMenu {
         engine::Ref<engine::GameObject> object;
         engine::Ref<InputContextComponent> inputContext;
     };
     using SideMenuOpener = std::function<SideMenu(engine::Transform* parent, std::function<void()> onExit)>;
-    // The options dialog ("Prefabs/Options Menu", set up as opened inside a game), the finger
-    // chart ("Prefabs/Finger Tutorial", small back button) and the sheet panel ("Prefabs/Music
-    // Sheet Menu", loaded with the song); registered by the layers that own them.
-    static inline SideMenuOpener OpenOptionsMenu, OpenFingerChart, OpenSheetMenu;
+    static inline SideMenuOpener OpenOptionsMenu;
+
+    // Opens a side menu made from a template over the open pause menu (the finger chart, the
+    // sheet panel). The template's root carries `Menu`, which has an `engine::Event<> OnExit`
+    // raised when the player leaves it and an `engine::Ref<InputContextComponent> InputContext`.
+    // The click blocker moves in front; `setup` runs on the new menu; its input context is
+    // enabled (exclusive when asked). Leaving it disables that context, moves the blocker back
+    // and destroys the menu. `kept` holds the menu's object while it is open. Null when the
+    // template is missing or has no `Menu`.
+    template <class Menu, class Setup>
+    Menu* OpenTemplateSideMenu(const std::string& templatePath, engine::Ref<engine::GameObject>& kept, bool exclusive,
+                               Setup&& setup);
 
     void OnPauseButtonClick();
     void OnPlayButtonClick();
@@ -60,6 +70,8 @@ public:
     void OnPlaylistButtonClick();
 
     bool CanPause() const { return canPause; }
+    engine::GameObject* FingerTutorialMenu() const { return fingerTutorialMenu.get(); }
+    engine::GameObject* SheetMenu() const { return sheetMenu.get(); }
     bool IsPauseMenuOpen() const { return isPauseMenuOpen; }
     bool IsCountingDown() const { return countdownRoutine.IsRunning(); }
 
@@ -78,8 +90,9 @@ private:
     engine::Routine Countdown();
     void BlockerToFront();
     void BlockerToBack();
-    void OpenSideMenu(const SideMenuOpener& opener, const char* what, bool ownsLifetime,
-                      engine::Ref<engine::GameObject>& kept, bool exclusive = false);
+    engine::GameObject* MakeTemplateSideMenu(const std::string& templatePath);
+    void WireTemplateSideMenu(engine::GameObject* menu, engine::Event<>& onExit, InputContextComponent* context,
+                              bool exclusive);
 
     engine::Ref<engine::GameObject> sheetMenu;
     engine::Ref<engine::GameObject> fingerTutorialMenu;
@@ -91,5 +104,20 @@ private:
     bool canPause = false;
     int languageId = 0;
 };
+
+template <class Menu, class Setup>
+Menu* PauseMenuController::OpenTemplateSideMenu(const std::string& templatePath, engine::Ref<engine::GameObject>& kept,
+                                                bool exclusive, Setup&& setup) {
+    engine::GameObject* go = MakeTemplateSideMenu(templatePath);
+    Menu* menu = go ? go->GetComponent<Menu>() : nullptr;
+    if (!menu) {
+        if (go) engine::Object::Destroy(go);
+        return nullptr;
+    }
+    kept.Reset(go);
+    setup(*menu);
+    WireTemplateSideMenu(go, menu->OnExit, menu->InputContext.get(), exclusive);
+    return menu;
+}
 
 }  // namespace tovrik

@@ -1,7 +1,11 @@
 #include "gameplay/play/GameController.h"
 #include "gameplay/play/TowerFlames.h"
+#include "gameplay/play/GameAutoPlayer.h"
+#include "gameplay/play/PlaySongWithButtonsMode.h"
+#include "gameplay/play/TailParticleSystemController.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <stdexcept>
 
@@ -14,10 +18,14 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/localization/Language.h"
+#include "framework/scenes/SceneLoader.h"
+#include "music/notes/Scales.h"
+#include "music/songaudio/AudioOverlord.h"
 #include "gameplay/play/DudadSpriteAtlasAnimator.h"
 #include "music/notes/Flute.h"
 #include "music/profiles/Overlord.h"
@@ -34,6 +42,12 @@ const engine::Color kFailedGrey{0.5f, 0.5f, 0.5f, 1.0f};
 void TintGrey(SongNoteTailObject* tail) {
     if (!tail) return;
     if (auto* r = tail->GetComponent<engine::SpriteRenderer>()) r->color = kFailedGrey;
+}
+
+std::string Hex(engine::Color32 c) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", c.r, c.g, c.b);
+    return buffer;
 }
 }  // namespace
 
@@ -128,6 +142,8 @@ void GameController::Awake() {
         listenedProfile = profile;
         recorderTypeId = profile->OnRecorderTypeChanged.Add([this](RecorderType type) { OnRecorderTypeChanged(type); });
     }
+    languageId = Language::OnLanguageChanged().Add([this] { ShowTitleText(); });
+    if (GameAutoPlayer* rig = gameAutoPlayer.get()) rig->Disable();
 }
 
 void GameController::OnRecorderTypeChanged(RecorderType type) {
@@ -149,6 +165,7 @@ void GameController::OnRecorderTypeChanged(RecorderType type) {
             anim->SetTime(songTime + delay - n->note.time);
         }
     }
+    if (TailParticleSystemController* particles = tailParticles.get()) particles->ResetParticleSystemsPositions();
 }
 
 void GameController::Start() {
@@ -198,20 +215,41 @@ void GameController::Start() {
     if (scoreManager) scoreManager->SetSong(&song_);
     songFinishTime = song_.notes.empty() ? 0.0f : song_.notes.back().time + song_.notes.back().length;
     ShowIllustration();
+    ShowTitleText();
     allowSkipToEnd = profile && profile->GetScore(*songInfo).has_value();
+    if (options.buttonsMode) InitializeNoteButtons(profile.get());
     LoadAudio();
 }
 
 void GameController::ShowIllustration() {
-    engine::SpriteRenderer* r = songTitleIllustration.get();
-    if (!r) return;
+    engine::Image* image = songTitlePopupImage.get();
+    if (!image) return;
     std::shared_ptr<engine::Texture> picture = SongIllustrationReader::Load(*songInfo);
     if (!picture || picture->height() <= 0) {
-        r->setSprite(nullptr);
+        image->setSprite(nullptr);
         return;
     }
     const float w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
-    r->setSprite(engine::Sprite::Create(picture, engine::Rect(0, 0, w, h), {0.5f, 0.5f}, h / TitleIllustrationHeight));
+    image->setSprite(engine::Sprite::Create(picture, engine::Rect(0, 0, w, h), {0.5f, 0.5f}, 100));
+}
+
+void GameController::ShowTitleText() {
+    if (songTitlePopupText && songInfo) songTitlePopupText->setText(songInfo->GetTranslatedName());
+}
+
+void GameController::InitializeNoteButtons(const UserProfile* profile) {
+    PlaySongWithButtonsMode* buttons = buttonsMode.get();
+    if (!buttons) return;
+    auto self = engine::Ref<GameController>(this);
+    buttons->Initialize(
+        [self](int tone) {
+            if (self) self->BeginSimulatedFluteIndex(tone);
+        },
+        [self](int tone) {
+            if (self) self->EndSimulatedFluteIndex(tone);
+        },
+        [] { return !UserProfile::RunsOnAndroid; });
+    buttons->ChangeEnabledButtons(profile ? profile->SongLevelProgress : 1);
 }
 
 void GameController::LoadAudio() {
@@ -243,6 +281,14 @@ void GameController::OnAudioFailed(const std::string& error) {
     // Without audio there is no clock to play to: the song stays unstarted, and says so.
     audioFailed = true;
     engine::Log::Error("The song " + (songInfo ? songInfo->path : std::string()) + " cannot be played: " + error);
+    // The player learns it and goes back to choose another song.
+    auto back = [] {
+        SceneLoader::LoadScene(SceneId::MusicSelection, false, SceneLoaderConfiguration::FadeOutSceneDuration,
+                               SceneLoaderConfiguration::FadeInSceneDuration);
+    };
+    if (!ErrorDialog::Create(Language::Get("song-audio-cannot-be-loaded"), back))
+        engine::Log::Warning("No dialog could tell the player that the song cannot be played");
+    OnAudioLoadFailed.Invoke(error);
 }
 
 void GameController::OnDestroy() {
@@ -259,6 +305,7 @@ void GameController::OnDestroy() {
     }
     if (std::shared_ptr<UserProfile> profile = listenedProfile.lock())
         profile->OnRecorderTypeChanged.Remove(recorderTypeId);
+    Language::OnLanguageChanged().Remove(languageId);
     trainingModePopupTween.Kill();
     songTitlePopupTween.Kill();
 }
@@ -329,11 +376,15 @@ void GameController::Play() {
     ClockStep();
 }
 
+void GameController::EndHeldButtonNote() {
+    if (heldToneIndex == -1) return;
+    heldToneIndex = -1;
+    ClearPlayingPositions();
+    if (PlaySongWithButtonsMode* buttons = buttonsMode.get()) buttons->Finish();
+}
+
 void GameController::Pause() {
-    if (heldToneIndex != -1) {
-        heldToneIndex = -1;
-        ClearPlayingPositions();
-    }
+    EndHeldButtonNote();
     isPlaying = false;
     if (songAudio) songAudio->Pause();
 }
@@ -435,6 +486,7 @@ void GameController::CreateDudadNote(const SongNote& note, float time) {
     obj->transform()->setLocalPosition({x, y, 0});
     noteObjects_.emplace_back(obj);
     if (notePlayer) notePlayer->AddNoteObject(obj);
+    if (options.DudadNameDisplay != DudadNameDisplayType::None) AddNoteNameLabel(obj);
 
     SongNoteTailObject* tail = nullptr;
     if (note.length > song_.minDurationWithTail) {
@@ -555,10 +607,7 @@ void GameController::EndSong(EndgameScreenType type) {
     // Once: a failure raised at the end of the frame of a win does not replace it.
     if (ended || !songInfo) return;
     ended = true;
-    if (heldToneIndex != -1) {
-        heldToneIndex = -1;
-        ClearPlayingPositions();
-    }
+    EndHeldButtonNote();
     SongScore result;
     if (ScoreManager* s = scoreManager.get()) {
         result.Score = s->GetScore();
@@ -585,6 +634,9 @@ void GameController::EndSong(EndgameScreenType type) {
 void GameController::SetObjectsShown(bool shown) {
     for (auto& o : ObjectsToDisable)
         if (o) o->SetActive(shown);
+    if (options.buttonsMode)
+        for (auto& o : ObjectsToDisableInButtonsMode)
+            if (o) o->SetActive(shown);
 }
 
 // ---- Played notes and the play field's answers ----
@@ -613,6 +665,46 @@ void GameController::ClearPlayingPositions() {
     }
 }
 
+void GameController::BeginSimulatedFluteIndex(int tone) {
+    heldToneIndex = tone;
+    SetPlayingPositionsForFluteIndex(Scales::DiatonicNoteOf(tone));
+}
+
+void GameController::EndSimulatedFluteIndex(int tone) {
+    // Another button's release leaves the held note on.
+    if (tone != heldToneIndex) return;
+    heldToneIndex = -1;
+    ClearPlayingPositions();
+}
+
+void GameController::SetMelodyMute(bool mute) {
+    if (!options.buttonsMode || !UserProfile::RunsOnAndroid || !options.UseMelody) return;
+    if (MelodyAudioSource) MelodyAudioSource->setMute(mute);
+}
+
+std::string GameController::NoteNameText(const SongNote& note, DudadNameDisplayType display) {
+    auto name = [&](int index, int alter) {
+        const int shown = alter == -1 ? index + 1 : index;
+        return "<color=#" + Hex(Flute::FluteIndexToColor(shown)) + ">" +
+               Flute::FluteIndexToLocalizedName(display, shown, alter) + "</color>";
+    };
+    const int i = note.fluteIndex;
+    if (!Flute::IsAccidental(i)) return name(i, 0);
+    if (note.alter == INT_MIN) return name(i, 1) + "/" + name(i, -1);
+    return name(i, note.alter);
+}
+
+void GameController::AddNoteNameLabel(SongNoteObject* note) {
+    engine::GameObject* label = engine::Templates::Instantiate(NoteNameTemplate, note->transform());
+    if (!label) return;
+    engine::Transform* t = label->transform();
+    // The label keeps its size whatever the monster's width.
+    const float width = note->transform()->localScale().x;
+    if (width > 0) t->setLocalScale(t->localScale() / width);
+    if (auto* text = label->GetComponent<engine::TextRenderer>())
+        text->setText(NoteNameText(note->note, options.DudadNameDisplay));
+}
+
 void GameController::OnFireButtonClick() {
     if (scoreManager)
         for (int i = 0; i < 120; ++i) scoreManager->ForceScoreNote();
@@ -627,6 +719,12 @@ void GameController::OnNoteHit(SongNoteObject* note) {
     if (container && engine::Templates::Has(NoteHitTemplate))
         if (auto* fx = engine::Templates::Instantiate(NoteHitTemplate, container))
             fx->transform()->setLocalPosition(t->localPosition());
+    for (auto& shake : screenShakeAnimations)
+        if (engine::Animation* a = shake.get()) {
+            a->Stop();
+            a->Rewind();
+            a->Play();
+        }
     if (engine::Transform* badge = ScoreAnimation.get()) {
         badge->setLocalScale(engine::Vector3::zero());
         engine::DOScale(badge, 1.0f, 0.2f).SetEase(engine::Ease::OutBack);
@@ -634,6 +732,7 @@ void GameController::OnNoteHit(SongNoteObject* note) {
     if (container && engine::Templates::Has(FlameBurstTemplate))
         if (auto* burst = engine::Templates::Instantiate(FlameBurstTemplate, container))
             if (engine::Transform* spot = FlamePosition.get()) burst->transform()->setPosition(spot->position());
+    SetMelodyMute(false);
 }
 
 void GameController::OnNoteFail(SongNoteObject* note) {
@@ -641,8 +740,12 @@ void GameController::OnNoteFail(SongNoteObject* note) {
     if (auto* anim = note->GetComponent<DudadSpriteAtlasAnimator>(); anim && dudadSpritesBody)
         anim->SetupFail(note->note.fluteIndex, *dudadSpritesBody);
     TintGrey(note->tail.get());
+    SetMelodyMute(true);
 }
 
-void GameController::OnTailRelease(SongNoteTailObject* tail) { TintGrey(tail); }
+void GameController::OnTailRelease(SongNoteTailObject* tail) {
+    TintGrey(tail);
+    SetMelodyMute(true);
+}
 
 }  // namespace tovrik

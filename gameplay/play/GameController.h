@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Object.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextUGUI.h"
 #include "framework/audio/MicrophoneManager.h"
 #include "gameplay/play/DudadNotePlayer.h"
 #include "gameplay/play/DudadSpritesBody.h"
@@ -36,6 +39,9 @@
 namespace tovrik {
 
 class TowerFlames;
+class PlaySongWithButtonsMode;
+class TailParticleSystemController;
+class GameAutoPlayer;
 
 // The active profile's options as the play scene uses them; read again at every placement
 // of the song, so a change in the pause menu's options counts from the next retry or seek.
@@ -85,10 +91,21 @@ public:
     engine::Ref<GamePositions> gamePositions;
     engine::Ref<engine::Transform> trainingModePopUp;
     engine::Ref<engine::Transform> songTitlePopUp;
-    engine::Ref<engine::SpriteRenderer> songTitleIllustration;
-    static constexpr float TitleIllustrationHeight = 1.2f;  // units
+    engine::Ref<engine::Image> songTitlePopupImage;
+    engine::Ref<engine::TextUGUI> songTitlePopupText;
+    // Shown while a song plays and hidden at its end; the second list only with the note buttons.
     std::vector<engine::Ref<engine::GameObject>> ObjectsToDisable;
+    std::vector<engine::Ref<engine::GameObject>> ObjectsToDisableInButtonsMode;
+    engine::Ref<PlaySongWithButtonsMode> buttonsMode;
+    engine::Ref<TailParticleSystemController> tailParticles;
+    engine::Ref<GameAutoPlayer> gameAutoPlayer;
+    // Replayed from their start on every hit.
+    std::vector<engine::Ref<engine::Animation>> screenShakeAnimations;
+    // The note-name label put on each monster when the profile shows note names.
+    std::string NoteNameTemplate = "Prefabs/Note Name";
 
+    // Raised when the song's audio cannot be loaded (with the reason), after the dialog opened.
+    engine::Event<const std::string&> OnAudioLoadFailed;
     // Raised when a song ends (the end screen's hand-over).
     engine::Event<EndgameScreenType, const SongScore&> OnSongEnd;
 
@@ -121,6 +138,12 @@ public:
     void CreateDudadNote(const SongNote& note, float time);
     void SetPlayingPositionsForFluteIndex(int fluteIndex);
     void ClearPlayingPositions();
+    // The note buttons' press and release of a diatonic step (0 for C up to 6 for B).
+    void BeginSimulatedFluteIndex(int tone);
+    void EndSimulatedFluteIndex(int tone);
+    int HeldToneIndex() const { return heldToneIndex; }
+    // The text a note-name label shows for a note in a naming system.
+    static std::string NoteNameText(const SongNote& note, DudadNameDisplayType display);
     // The analyser's played note: the detected MIDI note minus 12, 0 for silence.
     void OnPlayedNote(int noteIndex);
     // Developer buttons.
@@ -157,6 +180,11 @@ private:
     void OnTailRelease(SongNoteTailObject* tail);
     void LoadAudio();
     void ShowIllustration();
+    void ShowTitleText();
+    void AddNoteNameLabel(SongNoteObject* note);
+    void EndHeldButtonNote();
+    void SetMelodyMute(bool mute);
+    void InitializeNoteButtons(const UserProfile* profile);
     void OnRecorderTypeChanged(RecorderType type);
 
     static inline engine::Ref<GameController> instance_;
@@ -187,7 +215,7 @@ private:
     engine::Sequence songTitlePopupTween;
     std::function<void()> pendingActionsForPlay;
 
-    int songFailId = 0, hitId = 0, failId = 0, releaseId = 0, recorderTypeId = 0, micUpdateId = 0;
+    int songFailId = 0, hitId = 0, failId = 0, releaseId = 0, recorderTypeId = 0, micUpdateId = 0, languageId = 0;
     engine::Ref<MicrophoneManager> listenedMicrophone;
     // The profile whose recorder-type change is listened to, to unsubscribe from that one.
     std::weak_ptr<UserProfile> listenedProfile;

@@ -32,7 +32,7 @@ void GameFailureIndicator::Decrement() {
 
 void GameFailureIndicator::SetState(int s) {
     currentState = s;
-    engine::SpriteRenderer* image = IndicatorTexture.get();
+    engine::Image* image = IndicatorTexture.get();
     if (image && s >= 0 && s < static_cast<int>(StateTextures.size())) image->setSprite(StateTextures[s]);
     popTween.Kill();
     if (!image) return;

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/tween/Tween.h"
 
 namespace tovrik {
@@ -16,7 +16,7 @@ namespace tovrik {
 class GameFailureIndicator : public engine::Component {
 public:
     std::vector<std::shared_ptr<engine::Sprite>> StateTextures;
-    engine::Ref<engine::SpriteRenderer> IndicatorTexture;
+    engine::Ref<engine::Image> IndicatorTexture;
     engine::Ref<engine::GameObject> TrainingIndicator;
 
     void Start() override { Enable(); }

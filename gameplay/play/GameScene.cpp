@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -12,17 +13,23 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextRenderer.h"
+#include "engine/ui/TextUGUI.h"
+#include "framework/widgets/AspectRatioFitters.h"
+#include "gameplay/play/GameAutoPlayer.h"
+#include "gameplay/play/GameTimeOfDay.h"
 #include "framework/audio/MicrophoneManager.h"
 #include "gameplay/play/DudadNotePlayer.h"
 #include "gameplay/play/DudadSpriteAtlasAnimator.h"
 #include "gameplay/play/DudadSpritesBody.h"
 #include "gameplay/play/DudadSpritesTails.h"
 #include "gameplay/play/GameController.h"
-#include "gameplay/play/GameFailureIndicator.h"
 #include "gameplay/play/GamePositions.h"
 #include "gameplay/play/PlaySceneUi.h"
 #include "gameplay/play/ScoreManager.h"
 #include "gameplay/play/SongNoteObject.h"
+#include "gameplay/tutorial/FingerTutorialController.h"
 #include "music/songaudio/AudioChannelInstances.h"
 
 namespace tovrik {
@@ -59,29 +66,77 @@ Vector3 CoverScale(const std::shared_ptr<engine::Sprite>& sprite, float width, f
     return {width / size.x, height / size.y, 1};
 }
 
-// The view of the play field's camera (orthographic size 5), with room for wide screens.
-constexpr float kViewWidth = 24.0f, kViewHeight = 10.0f;
+// The backdrop covers the widest and the tallest view the camera shows.
+constexpr float kViewWidth = 30.0f, kViewHeight = 16.0f;
+// Below 16:9 the camera shows more height, so the whole field stays in view.
+constexpr float kFieldAspect = 16.0f / 9.0f;
+constexpr float kShakeAmplitude = 0.06f, kShakeDuration = 0.16f;
+
+engine::AnimationClip ShakeClip() {
+    engine::AnimationClip clip;
+    clip.name = "Shake";
+    clip.length = kShakeDuration;
+    engine::AnimationCurve x, y;
+    const float a = kShakeAmplitude;
+    const float xs[] = {0, a, -a, a * 0.6f, -a * 0.3f, 0};
+    const float ys[] = {0, -a * 0.5f, a * 0.7f, -a * 0.4f, a * 0.2f, 0};
+    for (int i = 0; i < 6; ++i) {
+        const float t = kShakeDuration * static_cast<float>(i) / 5.0f;
+        x.AddKey(t, xs[i]);
+        y.AddKey(t, ys[i]);
+    }
+    clip.SetCurve("", engine::AnimatedProperty::LocalPositionX, x);
+    clip.SetCurve("", engine::AnimatedProperty::LocalPositionY, y);
+    return clip;
+}
+
+GameTimeOfDayColors* TimeOfDayColors(GameObject* go, engine::Color start, engine::Color end) {
+    auto* colors = go->AddComponent<GameTimeOfDayColors>();
+    colors->startColor = start;
+    colors->endColor = end;
+    go->GetComponent<SpriteRenderer>()->color = start;
+    return colors;
+}
 
 void BuildScene(engine::Scene&) {
-    GameObject* cameraObject = GameObject::Create("Main Camera");
+    // The hits shake this rig; the camera inside it is moved by the note buttons' mode.
+    GameObject* shake = GameObject::Create("Camera Shake");
+    auto* shakeAnimation = shake->AddComponent<engine::Animation>();
+    shakeAnimation->playAutomatically = false;
+    shakeAnimation->AddClip(ShakeClip());
+    GameObject* cameraObject = GameObject::Create("Main Camera", shake->transform());
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = 5.0f;
     cameraObject->transform()->setLocalPosition({0, 0, -10});
+    auto* fitter = cameraObject->AddComponent<AspectRatioFitterByOrthographicSize>();
+    fitter->minAspectRatioUpperBound = kFieldAspect;
 
+    // The sky darkens towards the evening as the song goes on, and the stars come out.
     GameObject* field = GameObject::Create("Play Field");
+    GameObject* timeOfDayObject = GameObject::Create("Time Of Day", field->transform());
     auto sky = FieldSprite("Sky");
-    GameObject* skyObject =
-        SpriteObject("Sky", field->transform(), sky, {0, 0, 0}, CoverScale(sky, kViewWidth, kViewHeight), -100);
-    // The sky picture is a white gradient for tinting: a day-time blue.
-    skyObject->GetComponent<SpriteRenderer>()->color = engine::Color{0.55f, 0.78f, 0.96f, 1.0f};
+    GameObject* skyObject = SpriteObject("Sky", timeOfDayObject->transform(), sky, {0, 0, 0},
+                                         CoverScale(sky, kViewWidth, kViewHeight), -100);
+    TimeOfDayColors(skyObject, {0.55f, 0.78f, 0.96f, 1}, {0.50f, 0.52f, 0.82f, 1});
+    auto starsSprite = FieldSprite("Sky Stars");
+    GameObject* stars = SpriteObject("Sky Stars", timeOfDayObject->transform(), starsSprite, {0, 1.5f, 0},
+                                     CoverScale(starsSprite, kViewWidth, kViewHeight * 0.6f), -99);
+    TimeOfDayColors(stars, {1, 1, 1, 0}, {1, 1, 1, 0.7f});
     auto hills = FieldSprite("Hills Far");
     Vector3 hillsScale = CoverScale(hills, kViewWidth, 0);
     hillsScale.y = hillsScale.x;  // keep the hills' shape
-    SpriteObject("Hills Far", field->transform(), hills, {0, -4, 0}, hillsScale, -90);
+    GameObject* hillsObject = SpriteObject("Hills Far", timeOfDayObject->transform(), hills, {0, -4, 0}, hillsScale, -90);
+    TimeOfDayColors(hillsObject, {1, 1, 1, 1}, {0.78f, 0.8f, 0.9f, 1});
+    auto* timeOfDay = timeOfDayObject->AddComponent<GameTimeOfDay>();
+    timeOfDay->slidingTransform.Reset(stars->transform());
+    timeOfDay->timeOfDayObjectsParent.Reset(timeOfDayObject->transform());
+    timeOfDay->finalSlidingBackgroundY = 0.5f;
+
     SpriteObject("Tower", field->transform(), FieldSprite("Tower"), {GameScene::HitLineX + 2.5f, -5, 0}, {1, 1, 1},
                  -50);
-    GameObject* dragon =
-        SpriteObject("Dragon", field->transform(), FieldSprite("Dragon"), {GameScene::HitLineX + 2.5f, 3.8f, 0});
+    // Below the score in the top right corner at every screen shape.
+    GameObject* dragon = SpriteObject("Dragon", field->transform(), FieldSprite("Dragon"),
+                                      {GameScene::HitLineX + 2.6f, 2.75f, 0}, {0.8f, 0.8f, 1});
     auto* dragonAnimator = dragon->AddComponent<engine::Animator>();
     for (const char* state : {"Idle", "Fire Continuous", "Stop Fire"}) dragonAnimator->AddState(state, {});
     SpriteObject("Hit Zone", field->transform(), FieldSprite("Hit Zone"), {GameScene::HitLineX, 0, 0},
@@ -110,35 +165,10 @@ void BuildScene(engine::Scene&) {
     GameObject* flame = GameObject::Create("Main Flame", field->transform());
     flame->transform()->setLocalPosition({GameScene::HitLineX + 2.5f, 1.5f, 0});
 
-    GameObject* hud = GameObject::Create("HUD");
-    GameObject* lives = SpriteObject("Lives", hud->transform(), nullptr, {-7.5f, 4.3f, 0}, {1, 1, 1}, 50);
-    GameObject* training =
-        SpriteObject("Training Sign", hud->transform(), FieldSprite("Popup Frame"), {-7.5f, 4.3f, 0}, {0.5f, 0.3f, 1}, 50);
-    GameObject* scoreBadge = GameObject::Create("Score Badge", hud->transform());
-    scoreBadge->transform()->setLocalPosition({7.5f, 4.3f, 0});
-    GameObject* trainingPopUp =
-        SpriteObject("Training Pop Up", hud->transform(), FieldSprite("Popup Frame"), {0, 1, 0}, {1, 1, 1}, 60);
-    trainingPopUp->SetActive(false);
-    GameObject* titlePopUp =
-        SpriteObject("Song Title Pop Up", hud->transform(), FieldSprite("Popup Frame"), {0, 2, 0}, {1, 1, 1}, 60);
-    GameObject* illustration =
-        SpriteObject("Illustration", titlePopUp->transform(), nullptr, {-1.9f, 0, 0}, {1, 1, 1}, 61);
-    titlePopUp->SetActive(false);
-    GameObject* skip = SpriteObject("Skip To End Button", hud->transform(), FieldSprite("Button Finish"),
-                                    {7.5f, -4.2f, 0}, {1, 1, 1}, 60);
-    skip->SetActive(false);
-
     GameObject* game = GameObject::Create("Game");
-    auto* indicator = lives->AddComponent<GameFailureIndicator>();
-    for (int level = 4; level >= 0; --level)
-        indicator->StateTextures.push_back(FieldSprite("Lives " + std::to_string(level)));
-    indicator->IndicatorTexture.Reset(lives->GetComponent<SpriteRenderer>());
-    indicator->TrainingIndicator.Reset(training);
-
     auto* notePlayer = game->AddComponent<DudadNotePlayer>();
     notePlayer->gamePositions.Reset(positions);
     auto* scoreManager = game->AddComponent<ScoreManager>();
-    scoreManager->Indicator.Reset(indicator);
     scoreManager->NotePlayer.Reset(notePlayer);
 
     GameObject* micObject = GameObject::Create("Microphone", game->transform());
@@ -155,23 +185,24 @@ void BuildScene(engine::Scene&) {
     engine::AudioSource* backing = source("Backing");
     backing->gameObject()->AddComponent<BackingAudioInstance>();
 
+    GameObject* rig = GameObject::Create("Auto Player", game->transform());
+    auto* autoPlayer = rig->AddComponent<GameAutoPlayer>();
+
     auto* controller = game->AddComponent<GameController>();
+    autoPlayer->gameController.Reset(controller);
+    controller->gameAutoPlayer.Reset(autoPlayer);
     controller->microphone.Reset(mic);
     controller->dragonAnimator.Reset(dragonAnimator);
     controller->MelodyAudioSource.Reset(melody);
     controller->BackingAudioSource.Reset(backing);
     controller->audioSpeedMixerGroup = engine::AudioMixerGroup::Create("Music Speed");
-    controller->ScoreAnimation.Reset(scoreBadge->transform());
     controller->GraphicsContainer.Reset(container->transform());
     controller->FlamePosition.Reset(flame->transform());
-    controller->SkipToEndButton.Reset(skip);
     controller->notePlayer.Reset(notePlayer);
     controller->scoreManager.Reset(scoreManager);
     controller->gamePositions.Reset(positions);
-    controller->trainingModePopUp.Reset(trainingPopUp->transform());
-    controller->songTitlePopUp.Reset(titlePopUp->transform());
-    controller->songTitleIllustration.Reset(illustration->GetComponent<SpriteRenderer>());
-    controller->ObjectsToDisable.emplace_back(hud);
+    controller->screenShakeAnimations.emplace_back(shakeAnimation);
+    timeOfDay->gamePlayer.Reset(controller);
 
     // Displays, note buttons, pause menu and end screen.
     PlaySceneUi::Build(controller, camera, field->transform());
@@ -180,6 +211,8 @@ void BuildScene(engine::Scene&) {
 
 void GameScene::RegisterTemplates() {
     PlaySceneUi::RegisterTemplates();
+    // The pause menu opens the finger chart over the song.
+    FingerTutorialController::RegisterTemplates();
     DudadSpritesBody::RegisterTemplate();
     DudadSpritesTails::RegisterTemplate();
     engine::Templates::Register("Prefabs/Dudad Note", [](Transform* parent) {
@@ -194,6 +227,24 @@ void GameScene::RegisterTemplates() {
         go->AddComponent<SpriteRenderer>()->sortingOrder = 5;
         go->AddComponent<SongNoteTailObject>();
         go->transform()->setLocalScale({1, 0.6f, 1});
+        return go;
+    });
+    engine::Templates::Register("Prefabs/Note Name", [](Transform* parent) {
+        // Above the monster, in the note's own colour (the label's rich text sets it).
+        GameObject* go = GameObject::Create("Note Name", parent);
+        // Laid out large and scaled down, so the glyphs stay crisp.
+        go->transform()->setLocalPosition({0, 0.62f, 0});
+        go->transform()->setLocalScale({0.1f, 0.1f, 1});
+        auto* text = go->AddComponent<engine::TextRenderer>();
+        text->size = {40, 8};
+        text->sortingOrder = 12;
+        engine::TextSettings& settings = text->settings();
+        settings.font = engine::Font::Load(engine::TextUGUI::kDefaultFont);
+        settings.fontSize = 40.0f;
+        settings.bold = true;
+        settings.horizontalAlignment = engine::HorizontalAlignment::Center;
+        settings.verticalAlignment = engine::VerticalAlignment::Middle;
+        settings.wordWrap = false;
         return go;
     });
     engine::Templates::Register("Prefabs/Note Hit", [](Transform* parent) {

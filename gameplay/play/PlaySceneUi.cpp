@@ -23,6 +23,10 @@
 #include "gameplay/endscreen/RateMenu.h"
 #include "gameplay/endscreen/SongEndScreenController.h"
 #include "gameplay/play/GameController.h"
+#include "gameplay/play/GameFailureIndicator.h"
+#include "framework/localization/LocalizedText.h"
+#include "gameplay/play/ScoreManager.h"
+#include "music/notes/Flute.h"
 #include "gameplay/play/GameFingerHighlighter.h"
 #include "gameplay/play/GameGuidingLines.h"
 #include "gameplay/play/GameProgressBar.h"
@@ -77,19 +81,64 @@ engine::TextUGUI* Text(const std::string& name, Transform* parent, Vector2 ancho
 }
 
 engine::Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
-                           const std::string& sprite, std::function<void()> onClick) {
+                           const std::string& sprite, std::function<void()> onClick, const char* folder = kMenus) {
     GameObject* go = Rect(name, parent, anchor, at, size);
     auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = ImageOn(go, Art(kMenus, sprite));
+    button->targetGraphic = ImageOn(go, Art(folder, sprite));
+    if (auto pressed = Art(folder, sprite + " Pressed")) {
+        button->transition = engine::Selectable::Transition::SpriteSwap;
+        button->spriteState.pressedSprite = pressed;
+    }
     if (onClick) button->onClick.Add(std::move(onClick));
     return button;
 }
 
-GameObject* MakeCanvas(const std::string& name, int order) {
+// Stretched over its parent.
+GameObject* Fill(const std::string& name, Transform* parent) {
+    GameObject* go = GameObject::CreateUI(name, parent);
+    RectTransform* rt = go->rectTransform();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
+    rt->setSizeDelta({0, 0});
+    return go;
+}
+
+const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
+
+engine::TextUGUI* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
+                        float fontSize, engine::Color color = kInk) {
+    engine::TextUGUI* text = Text(name, parent, anchor, at, size);
+    text->setFontSize(fontSize);
+    text->setColor(color);
+    text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    text->raycastTarget = false;
+    return text;
+}
+
+// A screen canvas scaled from 1920 by 1080 (or another reference), drawn by a camera of its
+// own above the play field and below the dialogs' cameras, so dialogs show over it.
+GameObject* MakeCanvas(const std::string& name, float depth, Vector2 reference = {1920, 1080}) {
     GameObject* go = GameObject::CreateUI(name);
-    go->AddComponent<engine::Canvas>()->sortingOrder = order;
+    GameObject* cameraObject = GameObject::CreateUI(name + " Camera", go->transform());
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->depth = depth;
+    camera->clearFlags = engine::CameraClearFlags::Depth;
+    camera->cullingMask = 0;
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 10;
+    auto* scaler = go->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = reference;
+    scaler->matchWidthOrHeight = 0.5f;
     go->AddComponent<engine::GraphicRaycaster>();
     return go;
+}
+
+engine::Camera* CanvasCamera(GameObject* canvas) {
+    auto* c = canvas->GetComponent<engine::Canvas>();
+    return c ? c->worldCamera.get() : nullptr;
 }
 
 void BuildDisplays(GameController* c, Transform* field) {
@@ -107,6 +156,7 @@ void BuildDisplays(GameController* c, Transform* field) {
     particles->NotePlayer = c->notePlayer;
     particles->TailParticleSystemsParent.Reset(tails->transform());
     particles->gamePositions.Reset(positions);
+    c->tailParticles.Reset(particles);
 
     GameObject* guides = GameObject::Create("Guiding Lines", field);
     auto* lines = guides->AddComponent<GameGuidingLines>();
@@ -124,35 +174,40 @@ void BuildDisplays(GameController* c, Transform* field) {
     auto* highlighter = highlightsParent->AddComponent<GameFingerHighlighter>();
     highlighter->GamePlayer.Reset(c);
     highlighter->HighlightsParent.Reset(highlightsParent->transform());
-
-    // The stars come out as the song goes on.
-    GameObject* sky = GameObject::Create("Time Of Day", field);
-    GameObject* stars = FieldSprite("Sky Stars", sky->transform(), "Sky Stars", -99);
-    auto* colors = stars->AddComponent<GameTimeOfDayColors>();
-    colors->startColor = engine::Color{1, 1, 1, 0};
-    colors->endColor = engine::Color{1, 1, 1, 0.6f};
-    GameObject* sun = FieldSprite("Sun", sky->transform(), "Sun", -98);
-    sun->transform()->setLocalPosition({-5, 3, 0});
-    auto* timeOfDay = sky->AddComponent<GameTimeOfDay>();
-    timeOfDay->gamePlayer.Reset(c);
-    timeOfDay->slidingTransform.Reset(sun->transform());
-    timeOfDay->timeOfDayObjectsParent.Reset(sky->transform());
-    timeOfDay->finalSlidingBackgroundY = -2;
 }
 
-void BuildHud(GameController* c, engine::Camera* camera, Transform* hud) {
-    // Progress bar along the top, training controls beside it.
-    GameObject* bar = Rect("Progress Bar", hud, {0.5f, 1}, {0, -40}, {640, 36});
+void BuildHud(GameController* c, engine::Camera* uiCamera, Transform* hud) {
+    auto shownWhilePlaying = [c](GameObject* go) { c->ObjectsToDisable.emplace_back(go); };
+
+    // The lives beside the pause button; the training sign takes their place in training.
+    GameObject* livesArea = Rect("Lives Area", hud, {0, 1}, {285, -80}, {230, 72});
+    shownWhilePlaying(livesArea);
+    auto* lives = ImageOn(Rect("Lives", livesArea->transform(), {0.5f, 0.5f}, {0, 0}, {224, 56}), nullptr);
+    lives->raycastTarget = false;
+    GameObject* training = Rect("Training Sign", livesArea->transform(), {0.5f, 0.5f}, {0, 0}, {230, 72});
+    ImageOn(training, Art(kMenus, "Tooltip"))->raycastTarget = false;
+    Label("Training Sign Text", training->transform(), {0.5f, 0.5f}, {0, 4}, {210, 56}, 26)
+        ->gameObject()->AddComponent<LocalizedText>()->ID = "training-mode";
+    auto* indicator = livesArea->AddComponent<GameFailureIndicator>();
+    for (int level = 4; level >= 0; --level)
+        indicator->StateTextures.push_back(Art(kField, "Lives " + std::to_string(level)));
+    indicator->IndicatorTexture.Reset(lives);
+    indicator->TrainingIndicator.Reset(training);
+    if (ScoreManager* scores = c->scoreManager.get()) scores->Indicator.Reset(indicator);
+
+    // Progress bar along the top, training controls beside it, the time left under it.
+    GameObject* bar = Rect("Progress Bar", hud, {0.5f, 1}, {0, -62}, {640, 56});
+    shownWhilePlaying(bar);
     auto* frame = bar->AddComponent<engine::Button>();
     frame->targetGraphic = ImageOn(bar, Art(kField, "Progress Bar Frame"));
-    GameObject* limits = Rect("Limits", bar->transform(), {0, 0.5f}, {0, 0}, {640, 36});
+    GameObject* limits = Rect("Limits", bar->transform(), {0, 0.5f}, {0, 0}, {640, 56});
     limits->rectTransform()->setPivot({0, 0.5f});
-    GameObject* fillGo = Rect("Fill", limits->transform(), {0, 0.5f}, {320, 0}, {640, 30});
+    GameObject* fillGo = Rect("Fill", limits->transform(), {0, 0.5f}, {320, 0}, {640, 46});
     auto* fill = ImageOn(fillGo, Art(kField, "Progress Bar Fill"));
     fill->type = engine::Image::Type::Filled;
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
-    GameObject* marker = Rect("Marker", limits->transform(), {0, 0.5f}, {0, 0}, {24, 44});
+    GameObject* marker = Rect("Marker", limits->transform(), {0, 0.5f}, {0, 8}, {36, 66});
     ImageOn(marker, Art(kField, "Progress Bar Marker"))->raycastTarget = false;
     auto* progress = bar->AddComponent<GameProgressBar>();
     progress->GamePlayer.Reset(c);
@@ -160,7 +215,11 @@ void BuildHud(GameController* c, engine::Camera* camera, Transform* hud) {
     progress->ProgressBarFill.Reset(fill);
     progress->Limits.Reset(limits->rectTransform());
     progress->Frame.Reset(frame);
-    progress->timeLeftText.Reset(Text("Time Left", hud, {0.5f, 1}, {380, -40}, {110, 36}));
+    progress->Camera.Reset(uiCamera);
+    GameObject* timePanel = Rect("Time Left Panel", hud, {0.5f, 1}, {0, -128}, {150, 56});
+    shownWhilePlaying(timePanel);
+    ImageOn(timePanel, Art(kMenus, "Tooltip"))->raycastTarget = false;
+    progress->timeLeftText.Reset(Label("Time Left", timePanel->transform(), {0.5f, 0.5f}, {0, 0}, {140, 48}, 34));
     auto pressed = engine::Ref<GameProgressBar>(progress);
     bar->AddComponent<engine::EventTrigger>()->GetOrAdd(engine::EventTriggerType::PointerDown).callback.Add(
         [pressed](engine::BaseEventData& data) {
@@ -168,81 +227,147 @@ void BuildHud(GameController* c, engine::Camera* camera, Transform* hud) {
             if (pressed && pointer && pointer->button == engine::PointerEventData::InputButton::Left)
                 pressed->PressAt(pointer->position);
         });
-    progress->Backward.Reset(MakeButton("Backward", hud, {0.5f, 1}, {-370, -40}, {44, 44}, "Button Back",
-                                        [] { GameController::GoBackwardInSong(); }));
-    progress->Forward.Reset(MakeButton("Forward", hud, {0.5f, 1}, {450, -40}, {44, 44}, "Button Play",
-                                       [] { GameController::GoForwardInSong(); }));
-    (void)camera;
+    progress->Backward.Reset(MakeButton("Backward", hud, {0.5f, 1}, {-380, -62}, {80, 64}, "Button Backward",
+                                        [pressed] {
+                                            if (pressed) pressed->OnBackwardButtonClick();
+                                        },
+                                        kField));
+    progress->Forward.Reset(MakeButton("Forward", hud, {0.5f, 1}, {380, -62}, {80, 64}, "Button Forward",
+                                       [pressed] {
+                                           if (pressed) pressed->OnForwardButtonClick();
+                                       },
+                                       kField));
+    shownWhilePlaying(progress->Backward->gameObject());
+    shownWhilePlaying(progress->Forward->gameObject());
 
-    // Score label in the top right corner.
-    GameObject* score = Rect("Score", hud, {1, 1}, {-120, -40}, {200, 60});
+    // Score in the top right corner, on a panel so it reads at every time of day.
+    GameObject* score = Rect("Score", hud, {1, 1}, {-160, -80}, {260, 110});
+    shownWhilePlaying(score);
+    ImageOn(score, Art(kMenus, "Tooltip"))->raycastTarget = false;
     auto* updater = score->AddComponent<ScoreLabelUpdater>();
-    updater->StaticLabel.Reset(Text("Score Caption", score->transform(), {0.5f, 1}, {0, -10}, {200, 24}));
-    updater->Label.Reset(Text("Score Label", score->transform(), {0.5f, 0}, {0, 18}, {200, 36}));
+    engine::TextUGUI* caption = Label("Score Caption", score->transform(), {0.5f, 1}, {0, -26}, {240, 36}, 26);
+    caption->gameObject()->AddComponent<LocalizedText>()->ID = "score";
+    updater->StaticLabel.Reset(caption);
+    updater->Label.Reset(Label("Score Label", score->transform(), {0.5f, 0}, {0, 36}, {240, 56}, 48));
     updater->GamePlayer.Reset(c);
     updater->scoreManager = c->scoreManager;
+    c->ScoreAnimation.Reset(score->transform());
+
+    // After the last note of a song that has a stored score: end it now.
+    engine::Button* skip = MakeButton("Skip To End Button", hud, {1, 0}, {-110, 100}, {140, 112}, "Button Finish",
+                                      [pressed] {
+                                          if (pressed) pressed->OnFinishSongButtonClick();
+                                      },
+                                      kField);
+    skip->gameObject()->SetActive(false);
+    c->SkipToEndButton.Reset(skip->gameObject());
 }
 
-void BuildNoteButtons(GameController* c, engine::Camera* camera, Transform* hud) {
-    // Below the pause button.
-    GameObject* parent = Rect("Note Buttons", hud, {0, 0.5f}, {70, -50}, {120, 630});
+void BuildPopUps(GameController* c, Transform* hud) {
+    GameObject* title = Rect("Song Title Pop Up", hud, {0.5f, 0.5f}, {0, 120}, {1000, 300});
+    ImageOn(title, Art(kField, "Popup Frame"))->raycastTarget = false;
+    auto* picture = ImageOn(Rect("Illustration", title->transform(), {0, 0.5f}, {150, 0}, {200, 200}), nullptr);
+    picture->raycastTarget = false;
+    picture->preserveAspect = true;
+    engine::TextUGUI* name = Label("Song Title", title->transform(), {0.5f, 0.5f}, {110, 0}, {660, 220}, 64);
+    name->settings().autoSize = true;
+    name->settings().fontSizeMin = 30;
+    name->settings().fontSizeMax = 64;
+    name->SetDirty();
+    title->SetActive(false);
+    c->songTitlePopUp.Reset(title->transform());
+    c->songTitlePopupImage.Reset(picture);
+    c->songTitlePopupText.Reset(name);
+
+    GameObject* training = Rect("Training Pop Up", hud, {0.5f, 0.5f}, {0, 120}, {1000, 300});
+    ImageOn(training, Art(kField, "Popup Frame"))->raycastTarget = false;
+    Label("Training Title", training->transform(), {0.5f, 0.5f}, {0, 70}, {900, 80}, 56)
+        ->gameObject()->AddComponent<LocalizedText>()->ID = "training-mode";
+    engine::TextUGUI* explained = Label("Training Text", training->transform(), {0.5f, 0.5f}, {0, -40}, {880, 130}, 34);
+    explained->gameObject()->AddComponent<LocalizedText>()->ID = "training-mode-explained";
+    training->SetActive(false);
+    c->trainingModePopUp.Reset(training->transform());
+}
+
+void BuildNoteButtons(GameController* c, engine::Camera* fieldCamera, Transform* hud) {
+    // A column along the left edge, B on top, clear of the pause button at every screen shape.
+    GameObject* parent = Rect("Note Buttons", hud, {0, 0}, {100, 70}, {130, 800});
+    parent->rectTransform()->setPivot({0.5f, 0});
+    const auto profile = UserProfile::Active();
+    const DudadNameDisplayType names =
+        profile && profile->DudadNameDisplay != DudadNameDisplayType::None ? profile->DudadNameDisplay
+                                                                           : DudadNameDisplayType::Name;
     for (int i = 0; i < PlaySongWithButtonsMode::NButtons; ++i) {
-        GameObject* b = Rect("Note Button " + std::to_string(i), parent->transform(), {0.5f, 1},
-                             {0, -45.0f - 90.0f * static_cast<float>(i)}, {110, 84});
-        ImageOn(b, Art(kField, "Note Button"));
+        GameObject* b = Rect("Note Button " + std::to_string(i), parent->transform(), {0.5f, 0},
+                             {0, 52.0f + 112.0f * static_cast<float>(PlaySongWithButtonsMode::NButtons - 1 - i)},
+                             {104, 104});
+        auto* image = ImageOn(b, Art(kField, "Note Button"));
+        const int note = PlaySongWithButtonsMode::ButtonRecorderNote(i);
+        const engine::Color32 colour = Flute::FluteIndexToColor(note);
+        image->setColor(engine::Color::Lerp(engine::Color(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1), engine::Color::white(), 0.55f));
+        engine::TextUGUI* label = Label("Name", b->transform(), {0.5f, 0.5f}, {0, 0}, {96, 80}, 44);
+        label->setText(Flute::FluteIndexToLocalizedName(names, note, 0));
     }
     parent->SetActive(false);
+    c->ObjectsToDisableInButtonsMode.emplace_back(parent);
     GameObject* host = GameObject::Create("Note Buttons Mode", c->transform());
     auto* buttons = host->AddComponent<PlaySongWithButtonsMode>();
     buttons->noRecorderModeButtonsParent.Reset(parent->transform());
-    if (camera) buttons->cameras.emplace_back(camera);
-    buttons->cameraPositionIncrement = {-1.2f, 0, 0};
-    buttons->cameraOrthographicSize = 5.4f;
+    if (fieldCamera) buttons->cameras.emplace_back(fieldCamera);
+    // Room on the left for the column, the tower still in view on the right.
+    buttons->cameraPositionIncrement = {-1.8f, 0, 0};
+    buttons->cameraOrthographicSize = 5.8f;
     buttons->referenceOrthographicSize = 5.0f;
-    auto* binder = host->AddComponent<NoteButtonsBinder>();
-    binder->buttons.Reset(buttons);
-    binder->controller.Reset(c);
+    c->buttonsMode.Reset(buttons);
 }
 
-void BuildPauseMenu(Transform* hud) {
-    GameObject* pauseParent = Rect("Pause Button Parent", hud, {0, 1}, {60, -50}, {80, 80});
-    GameObject* menu = Rect("Pause Menu", hud, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    GameObject* blockerGo = Rect("Click Blocker", menu->transform(), {0.5f, 0.5f}, {0, 0}, {4000, 4000});
-    auto* blocker = ImageOn(blockerGo, nullptr);
-    blocker->setColor({0, 0, 0, 0});
-    GameObject* items = Rect("Menu Items", menu->transform(), {0.5f, 0.5f}, {0, 0}, {900, 500});
-    GameObject* snow = GameObject::CreateUI("Snow", menu->transform());
-    GameObject* controllerGo = GameObject::CreateUI("Pause Menu Controller", hud);
+void BuildPauseMenu(GameController* c, Transform* hud) {
+    GameObject* controllerGo = Fill("Pause Menu Controller", hud);
     auto* pause = controllerGo->AddComponent<PauseMenuController>();
     auto* context = controllerGo->AddComponent<InputContextComponent>();
     context->enableOnAwake = false;
+    // Behind the menu's items; in front of them while a side menu is open.
+    GameObject* blockerGo = Rect("Click Blocker", controllerGo->transform(), {0.5f, 0.5f}, {0, 0}, {8000, 8000});
+    auto* blocker = ImageOn(blockerGo, nullptr);
+    blocker->setColor({0, 0, 0, 0});
+    blockerGo->SetActive(false);
+    GameObject* menu = Fill("Pause Menu", controllerGo->transform());
+    GameObject* items = Rect("Menu Items", menu->transform(), {0.5f, 0.5f}, {0, -20}, {1300, 760});
+    GameObject* snow = GameObject::CreateUI("Snow", menu->transform());
     auto ref = engine::Ref<PauseMenuController>(pause);
     auto call = [ref](void (PauseMenuController::*f)()) {
         return [ref, f] {
             if (ref) (ref.get()->*f)();
         };
     };
-    MakeButton("Pause Button", pauseParent->transform(), {0.5f, 0.5f}, {0, 0}, {80, 80}, "Button Pause",
-               call(&PauseMenuController::OnPauseButtonClick));
-    pause->songTitleText.Reset(Text("Song Title", items->transform(), {0.5f, 1}, {0, -40}, {800, 60}));
-    MakeButton("Resume", items->transform(), {0.5f, 0.5f}, {0, 40}, {160, 160}, "Button Play",
+    pause->songTitleText.Reset(
+        Label("Song Title", items->transform(), {0.5f, 1}, {0, -50}, {1200, 100}, 64, engine::Color::white()));
+    MakeButton("Resume", items->transform(), {0.5f, 0.5f}, {0, 90}, {240, 240}, "Button Play",
                call(&PauseMenuController::OnPlayButtonClick));
-    MakeButton("Retry", items->transform(), {0.5f, 0.5f}, {-200, 40}, {120, 120}, "Button Restart",
+    MakeButton("Retry", items->transform(), {0.5f, 0.5f}, {-330, 90}, {180, 180}, "Button Restart",
                call(&PauseMenuController::OnRetryButtonClick));
-    MakeButton("Options", items->transform(), {0.5f, 0.5f}, {200, 40}, {120, 120}, "Button Options",
+    MakeButton("Options", items->transform(), {0.5f, 0.5f}, {330, 90}, {180, 180}, "Button Options",
                call(&PauseMenuController::OnOptionsButtonClick));
-    MakeButton("Zoveva", items->transform(), {0.5f, 0.5f}, {-200, -150}, {120, 120}, "Button Yes",
-               call(&PauseMenuController::OnZovevaButtonClick));
-    MakeButton("Sheet", items->transform(), {0.5f, 0.5f}, {0, -150}, {120, 120}, "Button Sheet",
+    engine::Button* zoveva = MakeButton("Zoveva", items->transform(), {0.5f, 0.5f}, {-330, -230}, {180, 180},
+                                        "Disk", call(&PauseMenuController::OnZovevaButtonClick));
+    auto* figure = ImageOn(Fill("Figure", zoveva->transform()), Art("Textures/Zoveva/", "Zoveva With Recorder"));
+    figure->raycastTarget = false;
+    figure->preserveAspect = true;
+    MakeButton("Sheet", items->transform(), {0.5f, 0.5f}, {0, -230}, {180, 180}, "Button Sheet",
                call(&PauseMenuController::OnSheetButtonClick));
-    pause->musicListButton.Reset(MakeButton("Playlist", items->transform(), {0.5f, 0.5f}, {200, -150}, {120, 120},
+    pause->musicListButton.Reset(MakeButton("Playlist", items->transform(), {0.5f, 0.5f}, {330, -230}, {180, 180},
                                             "Button Playlist", call(&PauseMenuController::OnPlaylistButtonClick)));
-    pause->musicListDLCButton.Reset(MakeButton("Playlist DLC", items->transform(), {0.5f, 0.5f}, {200, -150},
-                                               {120, 120}, "Button Playlist",
+    pause->musicListDLCButton.Reset(MakeButton("Playlist DLC", items->transform(), {0.5f, 0.5f}, {330, -230},
+                                               {180, 180}, "Button Playlist",
                                                call(&PauseMenuController::OnPlaylistButtonClick)));
-    engine::TextUGUI* countdown = Text("Countdown", hud, {0.5f, 0.5f}, {0, 0}, {300, 300});
-    countdown->setFontSize(160);
+
+    // Over the blocker, so a press during the countdown reaches them.
+    engine::TextUGUI* countdown = Label("Countdown", hud, {0.5f, 0.5f}, {0, 0}, {450, 450}, 240, kInk);
     countdown->gameObject()->SetActive(false);
+    GameObject* pauseParent = Rect("Pause Button Parent", hud, {0, 1}, {80, -80}, {120, 120});
+    MakeButton("Pause Button", pauseParent->transform(), {0.5f, 0.5f}, {0, 0}, {120, 120}, "Button Pause",
+               call(&PauseMenuController::OnPauseButtonClick));
+    c->ObjectsToDisable.emplace_back(pauseParent);
     pause->PauseButtonParent.Reset(pauseParent->transform());
     pause->PauseMenu.Reset(menu);
     pause->TweensParent.Reset(items->transform());
@@ -253,7 +378,7 @@ void BuildPauseMenu(Transform* hud) {
 }
 
 void BuildEndScreen(GameController* c) {
-    GameObject* canvas = MakeCanvas("Song End Canvas", 20);
+    GameObject* canvas = MakeCanvas("Song End Canvas", 2, {1280, 720});
     GameObject* root = Rect("Song End Screen", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720});
     auto* screen = root->AddComponent<SongEndScreenController>();
     auto* context = root->AddComponent<InputContextComponent>();
@@ -331,35 +456,17 @@ void PlaySceneUi::Build(GameController* controller, engine::Camera* camera, engi
         es->AddComponent<engine::StandaloneInputModule>();
     }
     BuildDisplays(controller, field);
-    GameObject* hud = MakeCanvas("Play Canvas", 10);
-    BuildHud(controller, camera, hud->transform());
+    GameObject* hud = MakeCanvas("Play Canvas", 1);
+    BuildHud(controller, CanvasCamera(hud), hud->transform());
     BuildNoteButtons(controller, camera, hud->transform());
-    BuildPauseMenu(hud->transform());
+    BuildPopUps(controller, hud->transform());
+    BuildPauseMenu(controller, hud->transform());
     BuildEndScreen(controller);
 }
 
 bool PlaySceneUi::ButtonsModeActive() {
     auto p = UserProfile::Active();
     return p && p->GetGameInputType() == GameInputType::Buttons;
-}
-
-void PlaySceneUi::BindNoteButtons(PlaySongWithButtonsMode* buttons, GameController* controller) {
-    if (!buttons) return;
-    auto c = engine::Ref<GameController>(controller);
-    buttons->Initialize(
-        [c](int step) {
-            if (c) c->SetPlayingPositionsForFluteIndex(Scales::DiatonicNoteOf(step));
-        },
-        [c](int) {
-            if (c) c->ClearPlayingPositions();
-        },
-        [] { return !UserProfile::RunsOnAndroid; });
-    auto p = UserProfile::Active();
-    buttons->ChangeEnabledButtons(p ? p->SongLevelProgress : PlaySongWithButtonsMode::NButtons);
-}
-
-void NoteButtonsBinder::Start() {
-    if (PlaySceneUi::ButtonsModeActive()) PlaySceneUi::BindNoteButtons(buttons.get(), controller.get());
 }
 
 }  // namespace tovrik

@@ -21,21 +21,7 @@ public:
     static void RegisterTemplates();
     // The conductor's references (positions, note player, score manager) are set already.
     static void Build(GameController* controller, engine::Camera* camera, engine::Transform* field);
-    // A press on a note button plays its note into the judge until release.
-    static void BindNoteButtons(PlaySongWithButtonsMode* buttons, GameController* controller);
     static bool ButtonsModeActive();
-};
-
-// Sets the note buttons up when the scene starts in the button input mode.
-class NoteButtonsBinder : public engine::Component {
-public:
-    engine::Ref<PlaySongWithButtonsMode> buttons;
-    engine::Ref<GameController> controller;
-
-    void Start() override;
-
-protected:
-    bool IsStepped() const override { return false; }
 };
 
 }  // namespace tovrik

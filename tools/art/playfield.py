@@ -64,6 +64,10 @@ def heart(x, y, s, full):
     return path(d, fill="#E02A37" if full else "#D8CBB5", sw=4)
 
 
+def hills(skyline, fill):
+    return path(f"M0,256 L{skyline[1:]} L1024,256 Z", fill=fill, sw=0) + path(skyline, sw=5)
+
+
 def register():
     sky = gradient("sky", [(0, "#FFFFFF"), (1, "#D8D8D8")])
     add(P + "Sky", 512, 288, sky + rect(0, 0, 512, 288, "url(#sky)", sw=0))
@@ -79,10 +83,10 @@ def register():
                            ellipse(32, 8, 32, 18, WHITE, sw=4), transform=f"translate({x},{y})")
                      for x, y in ((80, 60), (300, 40), (440, 80)))
     add(P + "Clouds", 512, 128, clouds)
-    add(P + "Hills Far", 1024, 256, path("M0,256 L0,140 C160,60 300,80 420,130 C560,60 760,50 1024,120 L1024,256 Z",
-                                         fill="#A9CF8E", sw=5))
-    add(P + "Hills Near", 1024, 256, path("M0,256 L0,180 C200,110 380,150 520,190 C700,120 880,130 1024,170 L1024,256 Z",
-                                          fill="#6FAE5A", sw=5) +
+    # The hills meet in a rounded valley (no kink), and only their skyline is outlined: the
+    # picture is stretched over the whole view, so its sides are the screen's edges.
+    add(P + "Hills Far", 1024, 256, hills("M0,130 C140,64 300,70 420,112 C520,146 640,56 1024,104", "#A9CF8E"))
+    add(P + "Hills Near", 1024, 256, hills("M0,180 C200,110 380,150 520,182 C620,206 820,120 1024,170", "#6FAE5A") +
         "".join(circle(x, y, 7, "#FAF015", sw=2) for x, y in ((120, 200), (330, 215), (610, 205), (860, 190))))
     add(P + "Tower", 256, 512, tower(), pivot=(0.5, 0.0))
     add(P + "Flame", 64, 96, flame(64, 96), pivot=(0.5, 0.1))

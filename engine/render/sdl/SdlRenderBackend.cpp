@@ -15,8 +15,8 @@ namespace {
 // Draws the list through an SDL_Renderer: one on a window, or a software one on a surface.
 class SdlRenderBackend final : public RenderBackend {
 public:
-    SdlRenderBackend(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
-        : renderer_(renderer), window_(window), surface_(surface) {}
+    SdlRenderBackend(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface, int width = 0, int height = 0)
+        : renderer_(renderer), window_(window), surface_(surface), logicalWidth_(width), logicalHeight_(height) {}
     ~SdlRenderBackend() override {
         for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -25,11 +25,13 @@ public:
 
     const char* Name() const override { return surface_ ? "software" : "sdl"; }
     int Width() const override {
+        if (surface_) return logicalWidth_;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         return w;
     }
     int Height() const override {
+        if (surface_) return logicalHeight_;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         return h;
@@ -88,8 +90,8 @@ public:
 
     bool ReadPixels(std::vector<Color32>& out, int& width, int& height) override {
         if (!surface_ || !drawn_) return false;
-        width = surface_->w;
-        height = surface_->h;
+        width = logicalWidth_;
+        height = logicalHeight_;
         out.resize(size_t(width) * height);
         SDL_LockSurface(surface_);
         for (int y = 0; y < height; ++y) {
@@ -156,44 +158,95 @@ private:
         return c.texture;
     }
 
-    // SDL's software renderer reads past its buffers when one textured triangle covers about a
-    // million pixels (a full-screen picture at 2340x1080): large quads go in pieces.
-    static constexpr float kMaxPieceWidth = 1024, kMaxPieceHeight = 512;
+    struct Corner {
+        float x, y, u, v;
+    };
+    // A quad cut by four edges has at most eight corners.
+    static constexpr int kMaxCorners = 8;
+    static constexpr float kTile = 256;  // pixels
+    static constexpr int kMaxTiles = 64;
 
     void Append(const DrawQuad& q) {
         Color32 col(q.color);
         SDL_Color sc{col.r, col.g, col.b, col.a};
         float u0 = q.uv.x, u1 = q.uv.x + q.uv.width;
         float v0 = 1.0f - q.uv.y, v1 = 1.0f - (q.uv.y + q.uv.height);  // bottom, top in SDL's y-down space
-        float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
-        for (const Vector2& c : q.corners) {
-            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        const float uvs[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+        Corner quad[4];
+        for (int i = 0; i < 4; ++i) quad[i] = {q.corners[i].x, float(height_) - q.corners[i].y, uvs[i][0], uvs[i][1]};
+        if (!surface_) {
+            AppendPolygon(quad, 4, sc);
+            return;
         }
-        const int nx = std::clamp(int(std::ceil((x1 - x0) / kMaxPieceWidth)), 1, 16);
-        const int ny = std::clamp(int(std::ceil((y1 - y0) / kMaxPieceHeight)), 1, 16);
-        // A point of the quad at (s, t): s along bottom-left to bottom-right, t up to the top.
+        // SDL's software triangle filler goes wrong for large triangles and for triangles that
+        // reach past its surface (it reads and writes outside them): there a quad is drawn as
+        // tiles, each cut to the picture, and the surface keeps a margin beyond the picture.
+        auto length = [](const Corner& a, const Corner& b) { return std::hypot(b.x - a.x, b.y - a.y); };
+        const int across = std::clamp(int(std::ceil(length(quad[0], quad[3]) / kTile)), 1, kMaxTiles);
+        const int up = std::clamp(int(std::ceil(length(quad[0], quad[1]) / kTile)), 1, kMaxTiles);
+        // Bilinear over the quad: exact for the parallelograms every transform makes.
         auto at = [&](float s, float t) {
-            Vector2 bottom = q.corners[0] + (q.corners[3] - q.corners[0]) * s;
-            Vector2 top = q.corners[1] + (q.corners[2] - q.corners[1]) * s;
-            SDL_Vertex v;
-            Vector2 p = bottom + (top - bottom) * t;
-            v.position = {p.x, float(height_) - p.y};
-            v.color = sc;
-            v.tex_coord = {u0 + (u1 - u0) * s, v0 + (v1 - v0) * t};
-            return v;
+            auto mix = [&](float a0, float a1, float a2, float a3) {
+                return (1 - s) * (1 - t) * a0 + (1 - s) * t * a1 + s * t * a2 + s * (1 - t) * a3;
+            };
+            return Corner{mix(quad[0].x, quad[1].x, quad[2].x, quad[3].x), mix(quad[0].y, quad[1].y, quad[2].y, quad[3].y),
+                          mix(quad[0].u, quad[1].u, quad[2].u, quad[3].u), mix(quad[0].v, quad[1].v, quad[2].v, quad[3].v)};
         };
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                const float s0 = float(i) / float(nx), s1 = float(i + 1) / float(nx);
-                const float t0 = float(j) / float(ny), t1 = float(j + 1) / float(ny);
-                int base = int(vertices_.size());
-                vertices_.push_back(at(s0, t0));
-                vertices_.push_back(at(s0, t1));
-                vertices_.push_back(at(s1, t1));
-                vertices_.push_back(at(s1, t0));
-                const int idx[6] = {0, 1, 2, 0, 2, 3};
-                for (int k : idx) indices_.push_back(base + k);
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < up; ++j) {
+                const float s0 = float(i) / across, s1 = float(i + 1) / across;
+                const float t0 = float(j) / up, t1 = float(j + 1) / up;
+                Corner tile[kMaxCorners] = {at(s0, t0), at(s0, t1), at(s1, t1), at(s1, t0)};
+                AppendPolygon(tile, ClipToPicture(tile, 4), sc);
             }
+    }
+
+    void AppendPolygon(const Corner* polygon, int n, SDL_Color colour) {
+        if (n < 3) return;
+        const int base = int(vertices_.size());
+        for (int i = 0; i < n; ++i) {
+            SDL_Vertex v;
+            v.position = {polygon[i].x, polygon[i].y};
+            v.color = colour;
+            v.tex_coord = {polygon[i].u, polygon[i].v};
+            vertices_.push_back(v);
+        }
+        for (int i = 1; i + 1 < n; ++i) {
+            indices_.push_back(base);
+            indices_.push_back(base + i);
+            indices_.push_back(base + i + 1);
+        }
+    }
+
+    // Sutherland-Hodgman against the picture's rectangle; the texture coordinates follow.
+    int ClipToPicture(Corner* polygon, int n) const {
+        const float w = float(logicalWidth_), h = float(logicalHeight_);
+        bool inside = true;
+        for (int i = 0; i < n; ++i)
+            if (polygon[i].x < 0 || polygon[i].x > w || polygon[i].y < 0 || polygon[i].y > h) inside = false;
+        if (inside) return n;
+        auto clip = [&](auto distance) {
+            Corner out[kMaxCorners];
+            int m = 0;
+            for (int i = 0; i < n && m < kMaxCorners; ++i) {
+                const Corner& a = polygon[i];
+                const Corner& b = polygon[(i + 1) % n];
+                const float da = distance(a), db = distance(b);
+                if (da >= 0) out[m++] = a;
+                if ((da >= 0) != (db >= 0) && m < kMaxCorners) {
+                    const float t = da / (da - db);
+                    out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t,
+                                a.v + (b.v - a.v) * t};
+                }
+            }
+            std::copy(out, out + m, polygon);
+            n = m;
+        };
+        clip([](const Corner& c) { return c.x; });
+        clip([w](const Corner& c) { return w - c.x; });
+        clip([](const Corner& c) { return c.y; });
+        clip([h](const Corner& c) { return h - c.y; });
+        return n;
     }
 
     void Flush() {
@@ -208,6 +261,7 @@ private:
     SDL_Renderer* renderer_;
     [[maybe_unused]] SDL_Window* window_;
     SDL_Surface* surface_;
+    int logicalWidth_ = 0, logicalHeight_ = 0;  // the picture; the surface has a margin beyond it
     int height_ = 0;
     std::unordered_map<uint64_t, Cached> textures_;
     std::vector<Color32> flipped_;
@@ -237,7 +291,10 @@ std::unique_ptr<RenderBackend> CreateSdlRenderBackend(void* sdlWindow, std::stri
 }
 
 std::unique_ptr<RenderBackend> CreateSoftwareRenderBackend(int width, int height) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    constexpr int kMargin = 2;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width + kMargin, height + kMargin, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         Log::Error(std::string("Renderer: cannot make a surface: ") + SDL_GetError());
         return nullptr;
@@ -248,7 +305,7 @@ std::unique_ptr<RenderBackend> CreateSoftwareRenderBackend(int width, int height
         SDL_FreeSurface(s);
         return nullptr;
     }
-    return std::make_unique<SdlRenderBackend>(r, nullptr, s);
+    return std::make_unique<SdlRenderBackend>(r, nullptr, s, width, height);
 }
 
 }  // namespace engine

@@ -108,6 +108,33 @@ TEST_F(UIFixture, FrontGraphicTakesTheHitAndHandlersBubbleToTheParent) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A button scaled away in x and y takes no hit, so one under it does; a button flat in depth
+// (z scale 0) is still a rectangle on the screen and takes its hits.
+TEST_F(UIFixture, AButtonScaledToNothingTakesNoHitAndAFlatOneTakesItsHits) {
+    Button* under = MakeButton("Under", {100, 100, 200, 200});
+    Button* gone = MakeButton("Gone", {100, 100, 200, 200});
+    gone->transform()->setLocalScale({0, 0, 0});
+    int underClicks = 0, goneClicks = 0;
+    under->onClick.Add([&] { ++underClicks; });
+    gone->onClick.Add([&] { ++goneClicks; });
+    Move({150, 150});
+    Press();
+    Frame();
+    Release();
+    Frame();
+    EXPECT_EQ(underClicks, 1);
+    EXPECT_EQ(goneClicks, 0);
+
+    gone->transform()->setLocalScale({1, 1, 0});
+    Move({160, 160});
+    Press();
+    Frame();
+    Release();
+    Frame();
+    EXPECT_EQ(goneClicks, 1);
+    EXPECT_EQ(underClicks, 1);
+}
+
 TEST_F(UIFixture, DisabledRaycasterHitsNothing) {
     Button* b = MakeButton("A", {100, 100, 200, 80});
     int clicks = 0;

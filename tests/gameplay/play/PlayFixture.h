@@ -104,6 +104,8 @@ public:
     }
 
     static constexpr const char* PlayerName = "Player";
+    // The screen of the fixtures made from now on.
+    static inline int screenWidth = 1280, screenHeight = 720;
 
     // The song's entry in one of the player's score files as it lies on disk.
     std::optional<SongScore> StoredScore(const char* fileName = SongScoreFile::MainFileName) const {
@@ -149,6 +151,8 @@ private:
     }
     static TestHost::Config MakeConfig(double dt, std::optional<std::string> micFile) {
         TestHost::Config c;
+        c.width = screenWidth;
+        c.height = screenHeight;
         c.dt = dt;
         c.micFile = std::move(micFile);
         return c;

@@ -37,7 +37,7 @@ SongInfoPtr FolderSong(TestHost& host, std::initializer_list<const char*> files)
 }
 
 const engine::Texture* ShownIllustration(const GameController* c) {
-    const engine::SpriteRenderer* r = c->songTitleIllustration.get();
+    const engine::Image* r = c->songTitlePopupImage.get();
     return r && r->sprite() ? r->sprite()->texture().get() : nullptr;
 }
 

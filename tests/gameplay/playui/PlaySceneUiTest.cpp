@@ -6,8 +6,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/InputScript.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "framework/events/Events.h"
+#include "framework/scenes/SceneId.h"
+#include "framework/scenes/SceneLoader.h"
 #include "gameplay/endscreen/PauseMenuController.h"
 #include "gameplay/play/GamePauseEvents.h"
 #include "gameplay/play/GameProgressBar.h"
@@ -205,6 +211,9 @@ TEST(ProgressBar, APressOnTheBarSeeksThereInTrainingMode) {
     ASSERT_NE(limits, nullptr);
     engine::Vector3 corners[4];
     limits->rectTransform()->GetWorldCorners(corners);
+    const engine::Camera* camera = limits->GetComponentInParent<engine::Canvas>()->worldCamera.get();
+    ASSERT_NE(camera, nullptr);
+    for (auto& c : corners) c = camera->WorldToScreenPoint(c);
     const engine::Vector2 at{corners[0].x + 0.25f * (corners[3].x - corners[0].x), (corners[0].y + corners[1].y) / 2};
     f.host.MouseMove(at);
     f.host.MouseButton(0, true);
@@ -243,6 +252,80 @@ TEST(ProgressBar, ShowsTheTimeLeftRoundedUpAndAClampedBar) {
     EXPECT_FALSE(bar->Frame->interactable());
     Events::Raise(GameUnPauseEvent{});
     EXPECT_TRUE(bar->Frame->interactable());
+}
+
+}  // namespace
+}  // namespace tovrik
+
+namespace tovrik {
+namespace {
+
+// The pause menu as a player uses it: every button is clicked where it is drawn.
+TEST(PauseMenu, ItsButtonsWorkWithThePointerAndTheChartOpensAndClosesOverIt) {
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    SceneLoader::ResetStatics();
+    SceneLoader::RegisterTemplate();
+    engine::Object::DontDestroyOnLoad(engine::Templates::Instantiate(SceneLoader::TemplatePath));
+    SceneIdExtensions::Register(SceneId::MusicSelection, [](engine::Scene&) { engine::GameObject::Create("Stand-in"); });
+    bool optionsOpened = false;
+    PauseMenuController::OpenOptionsMenu = [&](engine::Transform*, std::function<void()> onExit) {
+        optionsOpened = true;
+        onExit();
+        return PauseMenuController::SideMenu{};
+    };
+    auto* pause = Find<PauseMenuController>("Play Canvas/Pause Menu Controller");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(f.host.StepUntil([&] { return pause->CanPause() && f.controller->IsPlaying(); }));
+    const std::string items = "Play Canvas/Pause Menu Controller/Pause Menu/Menu Items/";
+    auto open = [&] {
+        ASSERT_TRUE(f.host.Click("Play Canvas/Pause Button Parent/Pause Button"));
+        ASSERT_TRUE(f.host.StepUntil([&] { return pause->IsPauseMenuOpen(); }, 5));
+        f.host.StepSeconds(PauseMenuController::ScaleDuration + 0.1);
+        EXPECT_FALSE(f.controller->IsPlaying());
+    };
+
+    open();
+    // The finger chart opens over the menu and its small back button closes it again.
+    ASSERT_TRUE(f.host.Click(items + "Zoveva"));
+    ASSERT_TRUE(f.host.StepUntil([&] { return pause->FingerTutorialMenu() != nullptr; }, 5));
+    f.host.Step(2);
+    engine::GameObject* chart = pause->FingerTutorialMenu();
+    ASSERT_NE(chart->transform()->Find("Large Back Button"), nullptr);
+    EXPECT_FALSE(chart->transform()->Find("Large Back Button")->gameObject()->activeSelf());
+    // Behind the chart the menu's buttons take no click.
+    ASSERT_TRUE(f.host.Click(items + "Resume"));
+    f.host.Step(3);
+    EXPECT_TRUE(pause->IsPauseMenuOpen());
+    EXPECT_EQ(pause->FingerTutorialMenu(), chart);
+    ASSERT_TRUE(f.host.Click("Play Canvas/Pause Menu Controller/Finger Tutorial/Small Back Button"));
+    ASSERT_TRUE(f.host.StepUntil([&] { return pause->FingerTutorialMenu() == nullptr; }, 5));
+    EXPECT_TRUE(pause->IsPauseMenuOpen());
+    EXPECT_FALSE(f.controller->IsPlaying());
+
+    ASSERT_TRUE(f.host.Click(items + "Options"));
+    f.host.Step(2);
+    EXPECT_TRUE(optionsOpened);
+
+    // Resume plays again after the countdown.
+    ASSERT_TRUE(f.host.Click(items + "Resume"));
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 600));
+    const float resumedAt = f.controller->SongTime();
+    f.host.StepSeconds(0.5);
+    EXPECT_GT(f.controller->SongTime(), resumedAt);
+
+    // Retry starts the song again at once.
+    open();
+    ASSERT_TRUE(f.host.Click(items + "Retry"));
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 5));
+    EXPECT_LT(f.controller->SongTime(), 0.2f);
+
+    // The song list button leaves the scene.
+    open();
+    ASSERT_TRUE(f.host.Click(items + "Playlist"));
+    ASSERT_TRUE(f.host.StepUntil([] { return engine::GameObject::Find("Stand-in") != nullptr; }, 300));
+    PauseMenuController::OpenOptionsMenu = nullptr;
+    SceneLoader::ResetStatics();
 }
 
 }  // namespace
