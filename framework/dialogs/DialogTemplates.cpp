@@ -11,6 +11,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/audio/MicrophoneManager.h"
 #include "framework/dialogs/DialogAnimation.h"
@@ -37,15 +40,6 @@ constexpr const char* kSpinnerAtlas = "Textures/Menus/Loading Spinner";
 
 std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path) {
     return engine::Resources::Load<engine::Sprite>(path);
-}
-
-void Stretch(GameObject* go) {
-    engine::RectTransform* rt = go->rectTransform();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setPivot({0.5f, 0.5f});
-    rt->setAnchoredPosition({0, 0});
-    rt->setSizeDelta({0, 0});
 }
 
 GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
@@ -165,7 +159,7 @@ void DialogTemplates::WireFrame(Dialog* dialog, Vector2 panelSize) {
     dialog->inputContext = input;
 
     GameObject* blockerGo = CreateUI("Click Blocker", root->transform());
-    Stretch(blockerGo);
+    DialogTemplates::Stretch(blockerGo);
     auto* background = blockerGo->AddComponent<engine::Image>();
     background->setSprite(LoadSprite(kBlockerSprite));
     background->setColor({0, 0, 0, 0.6f});
@@ -230,6 +224,35 @@ void DialogTemplates::RegisterAll() {
                                          const std::string& cancelLabel, std::function<void()> onConfirm) {
         ConfirmationDialog::Create(question, std::move(onConfirm), nullptr, confirmLabel, cancelLabel);
     };
+}
+
+void DialogTemplates::Stretch(GameObject* go) {
+    engine::RectTransform* rt = go->rectTransform();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setAnchoredPosition({0, 0});
+    rt->setSizeDelta({0, 0});
+}
+
+DialogTemplates::ScrollView DialogTemplates::AddVerticalScrollView(GameObject* go) {
+    auto* scrollRect = go->AddComponent<engine::ScrollRect>();
+    scrollRect->horizontal = false;
+    GameObject* viewport = GameObject::CreateUI("Viewport", go->transform());
+    Stretch(viewport);
+    viewport->AddComponent<engine::RectMask2D>();
+    viewport->AddComponent<engine::Image>()->setColor(engine::Color{1, 1, 1, 0.01f});
+    GameObject* content = GameObject::CreateUI("Content", viewport->transform());
+    engine::RectTransform* contentRect = content->rectTransform();
+    contentRect->setAnchorMin({0, 1});
+    contentRect->setAnchorMax({1, 1});
+    contentRect->setPivot({0.5f, 1});
+    contentRect->setAnchoredPosition({0, 0});
+    contentRect->setSizeDelta({0, 0});
+    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    scrollRect->viewport = engine::Ref<engine::RectTransform>(viewport->rectTransform());
+    scrollRect->content = engine::Ref<engine::RectTransform>(contentRect);
+    return {scrollRect, viewport, contentRect};
 }
 
 }  // namespace tovrik

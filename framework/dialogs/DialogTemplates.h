@@ -9,6 +9,8 @@
 namespace engine {
 class Button;
 class GameObject;
+class RectTransform;
+class ScrollRect;
 class TextUGUI;
 class Transform;
 }  // namespace engine
@@ -44,6 +46,16 @@ public:
                                      const std::string& sprite, engine::TextUGUI** label);
     // Placed by centre and size inside its parent's rectangle.
     static void PlaceCentered(engine::GameObject* go, engine::Rect rect);
+    // Covering its parent's rectangle.
+    static void Stretch(engine::GameObject* go);
+    // A vertical scroll view on `go`: a masked viewport over it and a content rectangle hung
+    // from the viewport's top that grows with what is laid out in it.
+    struct ScrollView {
+        engine::ScrollRect* scrollRect;
+        engine::GameObject* viewport;
+        engine::RectTransform* content;
+    };
+    static ScrollView AddVerticalScrollView(engine::GameObject* go);
 
 private:
     static engine::GameObject* MakeRoot(const std::string& name, engine::Transform* parent);

@@ -1,7 +1,8 @@
 #pragma once
 // Settings kept out of plain sight: the scramble keys of the stored files and the addresses of
 // the content store and the account service. The values below are the defaults; a template may
-// set others. Without a component the getters answer with the defaults.
+// set others, and the player's settings file (SettingsFilePath) may point the game at another
+// content store. Without a component the getters answer with the defaults.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -32,6 +33,10 @@ public:
     static constexpr const char* Endpoint_GetSessionInfo = "/api/user/session";
     static constexpr const char* Endpoint_CheckAssociation = "api/user/checkAssociation/";
 
+    // In the storage folder: a JSON object whose members "DLCBlobLink" and "DLCBlobParameters"
+    // replace the content store's address and query parameters.
+    static constexpr const char* SettingsFilePath = "settings.json";
+
     static ProtectedData* instance() { return instance_.get(); }
 
     static std::string GetUserdataXorKey();
@@ -44,6 +49,12 @@ public:
     static std::string GetAccountWebServicesBaseUrl();
     static std::string GetDeveloperLogin();
     static std::string GetDeveloperPassword();
+
+    // https anywhere; plain http only to this machine (127.0.0.1, localhost, [::1]).
+    static bool IsAllowedServiceAddress(const std::string& url);
+    // Applies the settings file to this component's values; a bad file or value is logged
+    // and leaves the values as they were.
+    void ApplySettingsFile();
 
     void Awake() override;
     void OnDestroy() override;

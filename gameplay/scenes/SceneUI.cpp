@@ -8,6 +8,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/DialogTemplates.h"
 
 namespace tovrik::SceneUI {
 
@@ -38,12 +39,7 @@ GameObject* Node(const std::string& name, engine::Transform* parent, engine::Rec
 
 GameObject* Stretched(const std::string& name, engine::Transform* parent) {
     GameObject* go = GameObject::CreateUI(name, parent);
-    engine::RectTransform* rt = go->rectTransform();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setPivot({0.5f, 0.5f});
-    rt->setAnchoredPosition({0, 0});
-    rt->setSizeDelta({0, 0});
+    DialogTemplates::Stretch(go);
     return go;
 }
 

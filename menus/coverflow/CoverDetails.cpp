@@ -32,7 +32,10 @@ void CoverDetails::Setup(std::shared_ptr<PackInfo> pack) {
         }
     }
     if (auto* list = musicList_.get()) {
-        if (auto* bg = list->Background.get()) bg->setSprite(MusicDlcManager::GetCoverBack(packInfo->Id));
+        if (auto* bg = list->Background.get()) {
+            bg->setSprite(MusicDlcManager::GetCoverBack(packInfo->Id));
+            bg->setColor(bg->color().WithAlpha(1));
+        }
         list->SetActiveSongGroup(SongGroup::Extra);
         list->SetActivePack(packInfo);
         list->RefreshList();

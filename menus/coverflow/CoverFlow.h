@@ -1,7 +1,9 @@
 #pragma once
 // The pack browser of the song selection: the covers of all packs in a perspective row,
 // browsed by drag (with inertia and snapping), arrows and wheel; the front cover opens the
-// pack's details.
+// pack's details. It also watches the pack downloads: progress on the covers, a spinning
+// indicator, the update button, a background text while there are no covers, and a report
+// of repeated connection failures.
 #include <array>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 class Transform;
 class RectTransform;
 class CanvasGroup;
@@ -40,11 +43,16 @@ struct OnEndDragCoversEvent { engine::GameObject* Obj = nullptr; };
 class CoverFlow : public engine::Component, public PackBrowser, public IInputMapper {
 public:
     std::string CoverTemplate;
+    std::string UpdatingStoreTemplate;  // the background text shown while there are no covers
     engine::Ref<engine::GameObject> Panel;
     engine::Ref<engine::Transform> CoversParent;
     engine::Ref<engine::Button> UpdatePacksButton;
+    engine::Ref<engine::Button> coverDetailsBackButton;
+    engine::Ref<engine::Transform> downloadingIndicator;
     engine::Ref<CoverDetails> coverDetails;
     engine::Ref<engine::RectTransform> coverDetailsTransform;
+    engine::Ref<engine::Image> backgroundImage;
+    engine::Ref<engine::Image> blockerImage;
     engine::Ref<InputContextComponent> inputContext;
     engine::Ref<CoverFlowAnimation> coverFlowAnimation;
 
@@ -58,6 +66,19 @@ public:
     static constexpr float snapDuration = 0.7f;
     static constexpr float stepDuration = 0.25f;
     static constexpr float mouseStrength = 5.5f;
+    static constexpr float animationOpenCoverDetailsDuration = 0.5f;
+    static constexpr float animationExitCoverDetailsDuration = 0.25f;
+    static constexpr float animationFadeCoverFlowDuration = 0.3f;
+    static constexpr float animationOpenCoverFlowDuration = 0.5f;
+    static constexpr float animationCloseCoverFlowDuration = 0.5f;
+    static constexpr float backgroundTintAlpha = 0.59f;
+    static constexpr float coverDetailsOutsideScreenX = 1500;
+    static constexpr float openCoverX = -530;
+    static constexpr float openCoverYaw = 330;
+    static constexpr float openCoverScale = 0.95f;
+    static constexpr float indicatorDegreesPerSecond = -100;
+    static constexpr float watcherFirstWait = 0.25f;
+    static constexpr float watcherPollInterval = 1;
 
     // PackBrowser
     engine::GameObject* Object() override { return gameObject(); }
@@ -65,8 +86,8 @@ public:
     engine::CanvasGroup* CanvasGroup() override { return canvasGroup_.get(); }
     void Setup() override;
     void Cleanup() override;
-    void AnimateOpenCoverFlow(Done done) override;
-    void AnimateCloseCoverFlow(Done done) override;
+    engine::Sequence AnimateOpenCoverFlow() override;
+    engine::Sequence AnimateCloseCoverFlow() override;
     void ShowInformationForSelectedCover() override;
     void DisableInteraction() override { canDragCovers = false; }
     void EnableInteraction() { canClick = true, canDragCovers = true; }
@@ -81,7 +102,14 @@ public:
     void SetSelectedCoverIndex(int value);
     const std::vector<engine::Ref<CoverObject>>& Covers() const { return coverList; }
     bool CanClick() const { return canClick; }
+    bool CanDragCovers() const { return canDragCovers; }
+    bool IsCheckingDownloads() const { return isCheckingDownloads; }
+    // The text shown while there are no covers, or null.
+    engine::TextUGUI* BackgroundInfoText() const { return backgroundInfoText.get(); }
     int& numberOfCoversForTests() { return numberOfCovers; }
+
+    // The welcome text of a profile's first visit.
+    static std::string WelcomeText();
 
     // Input (true when consumed).
     bool OnKey(engine::KeyCode key);
@@ -98,6 +126,8 @@ public:
     void StepLeft();
     void StepRight();
     void gotoAnimationPosition(float time);
+    // The update button: the store and the downloaded packs are brought up to date.
+    void UpdatePacks();
 
     void OnDestroy() override;
     void Update() override;
@@ -105,6 +135,17 @@ public:
 private:
     void initialize();
     void instantiateCovers();
+    void createBackgroundText();
+    void reopenLastPlayedPack();
+    void startDownloadWatcher();
+    engine::Routine checkDownloads();
+    void pollDownloads();
+    void endDownloadWatcher(bool hadUpdates);
+    engine::Routine rebuildCovers();
+    void animateEnterCoverDetails();
+    void animateExitCoverDetails();
+    void fadeBlocker(bool open);
+    void setCoverTextsAlpha(CoverObject* cover, float alpha, float duration);
     void selectionSortTransformsInParent();
     void moveCoverFlowToRespectivePosition(int index);
     engine::Routine stepRoutine(float target);
@@ -137,7 +178,14 @@ private:
     float diffMousePositionXVelocityTimer = 0;
     float lastTimeVelocityTimer = 0;
     engine::RoutineHandle goToAnimation;
-    bool stepping_ = false;
+    float originalCoverDetailsPositionX = 0;
+    engine::Ref<engine::TextUGUI> backgroundInfoText;
+    engine::Ref<engine::GameObject> backgroundInfoObject_;
+    bool isCheckingDownloads = false;
+    int dlcListFailedCount = 0;
+    int packsFailedCount = 0;
+    engine::Event<>::Id downloadStartedId_ = 0, deleteCoverId_ = 0;
+    engine::Tween blockerTween_;
 };
 
 // On a cover's clickable element: a click raises OnClickCoverEvent.

@@ -5,7 +5,9 @@ namespace tovrik {
 class CoverFlow;
 struct CoverFlowTemplates {
     static constexpr const char* CoverTemplate = "Prefabs/Pack Cover";
-    // Registers the cover template and plugs the browser into the song selection.
+    static constexpr const char* UpdatingStoreTemplate = "Prefabs/Updating Store Text";
+    // Registers the cover, background text and welcome dialog templates and plugs the browser
+    // into the song selection.
     static void RegisterAll();
     // The browser with its covers parent and details panel under parent.
     static CoverFlow* BuildCoverFlow(engine::Transform* parent);

@@ -138,9 +138,28 @@ void CoverObject::removeDownloadProgress() {
     previousStateWasFailed = false;
 }
 
+void CoverObject::SetLanguage() {
+    if (!PackInfo) return;
+    if (auto* t = CoverNameText.get()) t->setText(PackInfo->GetTranslatedName());
+    UpdateInfoText();
+}
+
 void CoverObject::OnDestroy() {
     outDiskTween.Kill();
     inDiskTween.Kill();
+    LocalizationListener::OnDestroy();
+}
+
+void CoverPerspective::LateUpdate() {
+    engine::Transform* view = View.get();
+    if (!view) return;
+    engine::Transform* t = transform();
+    const engine::Vector3 p = t->localPosition();
+    const float s = CameraDistance / (CameraDistance + std::max(p.z, 0.0f));
+    // The view's own x runs along the turned cover, so the shift is divided by the turn's cosine.
+    const float c = std::cos(t->localEulerAngles().y * 3.14159265f / 180.0f);
+    view->setLocalScale(engine::Vector3(s, s, 1));
+    view->setLocalPosition(engine::Vector3(std::fabs(c) > 0.1f ? p.x * (s - 1) / c : 0.0f, 0, 0));
 }
 
 }  // namespace tovrik

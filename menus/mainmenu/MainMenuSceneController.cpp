@@ -34,6 +34,7 @@
 #include "online/account/LoginDialogController.h"
 #include "music/profiles/UserProfile.h"
 #include "music/songaudio/AudioOverlord.h"
+#include "online/showcase/BannerController.h"
 
 namespace tovrik {
 
@@ -148,6 +149,7 @@ void MainMenuSceneController::Start() {
         enableObjectsAfterDelayRoutine_.Stop();
         enableObjectsAfterDelayRoutine_ = StartCoroutine(EnableObjectsAfterDelay(0.0f));
     }
+    if (LogoImage) logoHomeY_ = LogoImage->transform()->localPosition().y;
     keyboardSelector_ = KeyboardItemListSelector(true);
     keyboardSelector_.SetItemCount(MenuButtonsParent ? MenuButtonsParent->childCount() : 0);
     UpdateLogo();
@@ -162,13 +164,46 @@ void MainMenuSceneController::OnDestroy() {
     languageListener_ = 0;
     for (engine::Image* image : {FaderImage.get(), BlurredBackgroundImage.get()})
         if (image) engine::DOTween::Kill(image);
+    if (LogoImage) engine::DOTween::Kill(LogoImage->transform());
+}
+
+bool MainMenuSceneController::ShowsBanner() const {
+    // The banner hides itself when the remote flag did not ask for it; the logo then stays.
+    return Overlord::ShowZNRScene && _BannerController && _BannerController->gameObject()->activeInHierarchy();
+}
+
+void MainMenuSceneController::ScaleUpLogo() {
+    engine::Image* logo = LogoImage.get();
+    if (!logo) return;
+    engine::DOScale(logo->transform(), {1, 1, 1}, kLogoMoveSeconds);
+    engine::DOLocalMoveY(logo->transform(), logoHomeY_, kLogoMoveSeconds);
 }
 
 engine::Routine MainMenuSceneController::EnableObjectsAfterDelay(float delay) {
     if (hasEnabledObjects_) co_return;
-    // The sibling-app banner belongs to the online services; without it the logo shows at once.
-    if (engine::Image* logo = LogoImage.get()) SetAlpha(logo, 1.0f);
+    const bool banner = ShowsBanner();
+    if (banner) {
+        co_await engine::WaitForSeconds{0.5f};
+        if (engine::Image* logo = LogoImage.get()) {
+            SetAlpha(logo, 0.0f);
+            FadeImage(logo, 1.0f, 2.0f);
+        }
+    } else if (engine::Image* logo = LogoImage.get()) {
+        SetAlpha(logo, 1.0f);
+    }
     if (delay > 0) co_await engine::WaitForSeconds{delay};
+    if (banner && _BannerController) {
+        engine::Ref<MainMenuSceneController> self(this);
+        _BannerController->Setup([self] {
+            if (self) self->ScaleUpLogo();
+        });
+        if (engine::Image* logo = LogoImage.get()) {
+            engine::DOScale(logo->transform(), {kBannerLogoScale, kBannerLogoScale, 1}, kLogoMoveSeconds);
+            engine::DOLocalMoveY(logo->transform(), kBannerLogoY, kLogoMoveSeconds);
+        }
+        co_await engine::WaitForSeconds{0.5f};
+        if (_BannerController) _BannerController->EnterAnimation();
+    }
 
     hasEnabledObjects_ = true;
     if (ProfileArea) ProfileArea->SetActive(true);
@@ -242,6 +277,7 @@ void MainMenuSceneController::RegisterScene() {
         logoImage->preserveAspect = true;
         logoImage->raycastTarget = false;
         c->LogoImage = logoImage;
+        c->_BannerController = BannerController::Build(canvas->transform());
 
         GameObject* buttons = GameObject::CreateUI("Menu Buttons", canvas->transform());
         DialogTemplates::PlaceCentered(buttons, {0, -220, 1600, 180});

@@ -21,9 +21,15 @@ class Transform;
 
 namespace tovrik {
 
+class BannerController;
+
 class MainMenuSceneController : public engine::Component, public IInputMapper {
 public:
     static constexpr float kIntroDelay = 4.1f;
+    // While the sibling-app banner shows, the logo waits small at the top.
+    static constexpr float kBannerLogoScale = 0.4f;
+    static constexpr float kBannerLogoY = 365.0f;
+    static constexpr float kLogoMoveSeconds = 1.0f;
 
     // The options dialog and the login dialog belong to other parts of the game; they hook in
     // here. Unset, their buttons log and do nothing.
@@ -38,6 +44,7 @@ public:
     engine::Ref<engine::Image> FaderImage;
     engine::Ref<engine::Image> BlurredBackgroundImage;
     engine::Ref<engine::GraphicRaycaster> raycaster;
+    engine::Ref<BannerController> _BannerController;
 
     void OnStartButtonClick();
     void OnTutorialButtonClick();
@@ -51,6 +58,8 @@ public:
 
     void Register(IInputContext& context) override;
     void UpdateLogo();
+    // Brings the logo back to its size and place once the banner has closed.
+    void ScaleUpLogo();
 
     bool hasEnabledObjects() const { return hasEnabledObjects_; }
     const KeyboardItemListSelector& selector() const { return keyboardSelector_; }
@@ -64,11 +73,13 @@ private:
     engine::Routine EnableObjectsAfterDelay(float delay);
     bool HandleArrows(engine::KeyCode key, KeyState state);
     bool HandleEnter(engine::KeyCode key, KeyState state);
+    bool ShowsBanner() const;
 
     bool hasEnabledObjects_ = false;
     engine::RoutineHandle enableObjectsAfterDelayRoutine_;
     KeyboardItemListSelector keyboardSelector_{true};
     int languageListener_ = 0;
+    float logoHomeY_ = 0;
 };
 
 }  // namespace tovrik

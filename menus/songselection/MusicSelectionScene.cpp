@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -25,6 +26,7 @@
 #include "framework/input/PointerInput.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/widgets/ScrollRectSliderExtension.h"
 #include "gameplay/play/MiniDudadSprites.h"
 #include "menus/songselection/MiniLevelVampies.h"
@@ -148,25 +150,15 @@ GameObject* BuildMusicList(Transform* parent) {
     // Scroll view: viewport with a mask, content laid out top to bottom.
     GameObject* scroll = GameObject::CreateUI("Scroll View", root->transform());
     Stretch(scroll);
-    auto* scrollRect = scroll->AddComponent<engine::ScrollRect>();
-    scrollRect->horizontal = false;
-    GameObject* viewport = GameObject::CreateUI("Viewport", scroll->transform());
-    Stretch(viewport);
-    viewport->AddComponent<engine::RectMask2D>();
-    viewport->AddComponent<engine::Image>()->setColor(engine::Color{1, 1, 1, 0.01f});
-    GameObject* content = GameObject::CreateUI("Content", viewport->transform());
-    RectTransform* contentRect = Place(content, {0, 1}, {1, 1}, {0, 0}, {0, 0});
-    contentRect->setPivot({0.5f, 1});
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    const DialogTemplates::ScrollView view = DialogTemplates::AddVerticalScrollView(scroll);
+    engine::ScrollRect* scrollRect = view.scrollRect;
+    auto* layout = view.content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     layout->childControlHeight = false;
     layout->childControlWidth = false;
     layout->childForceExpandHeight = false;
     layout->childForceExpandWidth = false;
     layout->setChildAlignment(engine::TextAnchor::UpperCenter);
     layout->setSpacing(6);
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    scrollRect->viewport = engine::Ref<RectTransform>(viewport->rectTransform());
-    scrollRect->content = engine::Ref<RectTransform>(contentRect);
     list->ScrollRect = engine::Ref<engine::ScrollRect>(scrollRect);
     list->ListParentLayout = engine::Ref<engine::VerticalLayoutGroup>(layout);
 
@@ -252,7 +244,15 @@ void BuildScene(engine::Scene&) {
     if (!InputContextManager::instance()) GameObject::Create("Input Context Manager")->AddComponent<InputContextManager>();
 
     GameObject* root = GameObject::CreateUI("Music Selection");
+    // Drawn by its own camera, below the dialogs' cameras: an overlay canvas would cover them.
+    GameObject* cameraObject = GameObject::CreateUI("Music Selection Camera", root->transform());
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->depth = 0;
+    camera->backgroundColor = {0, 0, 0, 1};
     auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 10;
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1280, 720};
@@ -288,7 +288,9 @@ void BuildScene(engine::Scene&) {
     RectTransform* movableRect = Centered(movable, {0, 0}, {kListWidth, kListHeight});
     controller->mainListMovableParent = engine::Ref<RectTransform>(movableRect);
     controller->musicListParent = engine::Ref<Transform>(movable->transform());
-    GameObject* packs = GameObject::CreateUI("Packs", maskObject->transform());
+
+    // The pack browser over the closed scroll, below the scene's buttons.
+    GameObject* packs = GameObject::CreateUI("Packs", root->transform());
     Stretch(packs);
     controller->coverFlowParent = engine::Ref<Transform>(packs->transform());
 

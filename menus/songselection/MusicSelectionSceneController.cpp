@@ -231,12 +231,14 @@ engine::Sequence MusicSelectionSceneController::OpenMainList() {
             if (!OfflineBuild && c2->coverFlow_) c2->SetButtonActive(c2->dlcListButton.get(), true);
         });
     };
-    engine::Sequence sequence = engine::DOTween::Sequence();
+    engine::Sequence sequence;
     if (coverFlow_) {
         // The cover flow closes first; the main list follows when it has.
         coverFlow_->Cleanup();
-        coverFlow_->AnimateCloseCoverFlow(afterClose);
+        sequence = coverFlow_->AnimateCloseCoverFlow();
+        sequence.OnComplete(afterClose);
     } else {
+        sequence = engine::DOTween::Sequence();
         sequence.AppendCallback(afterClose);
     }
     return sequence;
@@ -255,7 +257,7 @@ engine::Sequence MusicSelectionSceneController::OpenPacks() {
         if (!c || !c->coverFlow_) return;
         c->coverFlow_->Object()->SetActive(true);
         c->coverFlow_->Setup();
-        c->coverFlow_->AnimateOpenCoverFlow([self] {
+        c->coverFlow_->AnimateOpenCoverFlow().OnComplete([self] {
             MusicSelectionSceneController* c2 = self.get();
             if (!c2 || !c2->coverFlow_) return;
             c2->musicSelectionMenuState_ = MusicSelectionMenuState::DlcList;

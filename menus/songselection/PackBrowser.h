@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Event.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class CanvasGroup;
@@ -19,7 +20,6 @@ class MusicList;
 
 class PackBrowser {
 public:
-    using Done = std::function<void()>;
     virtual ~PackBrowser() = default;
 
     virtual engine::GameObject* Object() = 0;
@@ -28,9 +28,9 @@ public:
 
     virtual void Setup() = 0;
     virtual void Cleanup() = 0;
-    // Each calls done when its animation has ended.
-    virtual void AnimateOpenCoverFlow(Done done) = 0;
-    virtual void AnimateCloseCoverFlow(Done done) = 0;
+    // The browser's own animations; the scene adds its steps (OnComplete is left to it).
+    virtual engine::Sequence AnimateOpenCoverFlow() = 0;
+    virtual engine::Sequence AnimateCloseCoverFlow() = 0;
     virtual void ShowInformationForSelectedCover() = 0;
     virtual void DisableInteraction() = 0;
 

@@ -1,6 +1,7 @@
 #include "music/packs/DlcUpdater.h"
 
 #include <optional>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileAccess.h"
@@ -66,10 +67,10 @@ engine::Routine DlcUpdater::Redownload(std::vector<std::string> packsList) {
     engine::RoutineHandle fetch = downloader->StartCoroutine(
         downloader->FetchRemoteList(MusicDlcManager::baseDownloadUrl(), MusicDlcManager::downloadParameters(), remote));
     if (fetch.IsRunning()) co_await fetch;
-    if (!ref || !*remote) {
-        Log::Error("The pack list could not be fetched; the packs are kept");
-        co_return;
-    }
+    // A "yes" must not be lost to a passing network fault: the step fails, the start-up keeps
+    // the last-run version and offers the download again at the next start.
+    if (!ref || !*remote)
+        throw std::runtime_error("The pack list could not be fetched; the packs are kept and offered again at the next start");
     std::vector<std::string> unlisted;
     for (const std::string& pack : packsList) {
         bool listed = false;

@@ -2,7 +2,8 @@
 // The start-up step that offers players of versions up to 33499 a fresh download of
 // their packs: on consent the pack folder is deleted and the packs that were complete on
 // the device are downloaded again. The store's list is fetched first: without it (or
-// when it no longer lists a pack) nothing is deleted.
+// when it no longer lists a pack) nothing is deleted. A consent that meets no list fails the
+// step, so the start-up runs it again at the next start.
 #include <functional>
 #include <memory>
 #include <string>

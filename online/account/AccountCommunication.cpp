@@ -11,6 +11,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/localization/Language.h"
+#include "framework/userdata/ProtectedData.h"
 #include "util/routines/WebRequestExtensions.h"
 
 #if defined(__APPLE__)
@@ -216,12 +217,7 @@ OperationResult AccountCommunication::Classify(bool gotAnswer, std::int64_t code
 }
 
 bool AccountCommunication::IsAllowedAddress(const std::string& url) {
-    auto lower = url;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower.rfind("https://", 0) == 0) return lower.size() > 8;
-    for (const char* local : {"http://127.0.0.1/", "http://127.0.0.1:"})
-        if (lower.rfind(local, 0) == 0) return true;
-    return lower == "http://127.0.0.1";
+    return ProtectedData::IsAllowedServiceAddress(url);
 }
 
 // --- sending

@@ -140,7 +140,7 @@ public:
     template <class T>
     static std::optional<T> DeserializeJson(const std::string& json);
 
-    // https only; plain http is let through for 127.0.0.1 (tests, local tools).
+    // https only; plain http is let through to this machine (tests, local tools).
     static bool IsAllowedAddress(const std::string& url);
 
     // The classification of a finished request, from its outcome and its (replaced) body.

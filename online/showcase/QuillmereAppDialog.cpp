@@ -13,7 +13,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
-#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextUGUI.h"
 #include "engine/video/VideoPlayer.h"
@@ -169,38 +168,14 @@ engine::RawImage* AddRawImage(engine::Transform* parent, const char* name, engin
     return image;
 }
 
-void Stretch(GameObject* go) {
-    engine::RectTransform* rt = go->rectTransform();
-    rt->setAnchorMin({0, 0});
-    rt->setAnchorMax({1, 1});
-    rt->setPivot({0.5f, 0.5f});
-    rt->setAnchoredPosition({0, 0});
-    rt->setSizeDelta({0, 0});
-}
-
 // The description scrolls inside its rectangle when it is longer than the rectangle.
 engine::ScrollRect* AddDescription(QuillmereAppDialog* d, engine::Transform* panel, engine::Rect rect) {
     GameObject* scroll = GameObject::CreateUI("Description Scroll", panel);
     DialogTemplates::PlaceCentered(scroll, rect);
-    auto* scrollRect = scroll->AddComponent<engine::ScrollRect>();
-    scrollRect->horizontal = false;
-    GameObject* viewport = GameObject::CreateUI("Viewport", scroll->transform());
-    Stretch(viewport);
-    viewport->AddComponent<engine::RectMask2D>();
-    viewport->AddComponent<engine::Image>()->setColor(engine::Color{1, 1, 1, 0.01f});
-    GameObject* content = GameObject::CreateUI("Content", viewport->transform());
-    engine::RectTransform* contentRect = content->rectTransform();
-    contentRect->setAnchorMin({0, 1});
-    contentRect->setAnchorMax({1, 1});
-    contentRect->setPivot({0.5f, 1});
-    contentRect->setAnchoredPosition({0, 0});
-    contentRect->setSizeDelta({0, rect.height});
-    content->AddComponent<engine::VerticalLayoutGroup>()->childControlHeight = true;
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    d->appDescriptionText = DialogTemplates::AddText(content->transform(), "Description", {0, 0, rect.width, rect.height}, 32);
-    scrollRect->viewport = engine::Ref<engine::RectTransform>(viewport->rectTransform());
-    scrollRect->content = engine::Ref<engine::RectTransform>(contentRect);
-    return scrollRect;
+    const DialogTemplates::ScrollView view = DialogTemplates::AddVerticalScrollView(scroll);
+    view.content->gameObject()->AddComponent<engine::VerticalLayoutGroup>()->childControlHeight = true;
+    d->appDescriptionText = DialogTemplates::AddText(view.content, "Description", {0, 0, rect.width, rect.height}, 32);
+    return view.scrollRect;
 }
 
 GameObject* Build(engine::Transform* parent) {

@@ -229,40 +229,30 @@ void YouTubePlayer::VideoErrorReceived(const std::string& message) {
         previousVideoFrame = -1;
         return;
     }
+    // Paused by the player: back to the seek's place, paused. Otherwise play on from `resume`.
     engine::Ref<YouTubePlayer> self(this);
-    if (isSeeking || isWaitingForFrameReadyAfterSeekCompleted) {
-        Log("VideoErrorReceived", "during a seek: " + message);
-        pendingActionsForPrepareCompleted = [self] {
-            if (!self) return;
-            if (self->isForcePaused) self->videoPlayer->Pause();
-            else self->videoPlayer->Play();
-            self->Seek(self->timeToSeekTo);
-        };
-    } else if (isBuffering) {
-        Log("VideoErrorReceived", "while buffering: " + message);
-        pendingActionsForPrepareCompleted = [self] {
+    auto resumeAt = [self](float (*resume)(const YouTubePlayer&)) {
+        return [self, resume] {
             if (!self) return;
             if (self->isForcePaused) {
                 self->videoPlayer->Pause();
                 self->Seek(self->timeToSeekTo);
             } else {
                 self->videoPlayer->Play();
-                self->Seek(self->timeBeforeBuffering);
+                self->Seek(resume(*self.get()));
             }
         };
+    };
+    if (isSeeking || isWaitingForFrameReadyAfterSeekCompleted) {
+        Log("VideoErrorReceived", "during a seek: " + message);
+        pendingActionsForPrepareCompleted = resumeAt([](const YouTubePlayer& p) { return p.timeToSeekTo; });
+    } else if (isBuffering) {
+        Log("VideoErrorReceived", "while buffering: " + message);
+        pendingActionsForPrepareCompleted = resumeAt([](const YouTubePlayer& p) { return p.timeBeforeBuffering; });
     } else {
         Log("VideoErrorReceived", message);
         SetBufferingState(true);
-        pendingActionsForPrepareCompleted = [self] {
-            if (!self) return;
-            if (self->isForcePaused) {
-                self->videoPlayer->Pause();
-                self->Seek(self->timeToSeekTo);
-            } else {
-                self->videoPlayer->Play();
-                self->Seek(static_cast<float>(self->timeOfLastFrameUpdate));
-            }
-        };
+        pendingActionsForPrepareCompleted = resumeAt([](const YouTubePlayer& p) { return float(p.timeOfLastFrameUpdate); });
     }
     vp->Stop();
     vp->Prepare();

@@ -48,7 +48,7 @@ const bool kBrowserStandIn = (InstallBrowserStandIn(), true);
 
 TestHost::TestHost() : TestHost(Config{}) {}
 
-TestHost::TestHost(const Config& config) {
+TestHost::TestHost(const Config& config) : storagePath_(config.storage ? *config.storage : storage_.path()) {
     InstallBrowserStandIn();
     sink_ = engine::Log::AddSink([this](const engine::LogLine& line) { logs_.push_back(line); });
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
@@ -59,7 +59,7 @@ TestHost::TestHost(const Config& config) {
     options.fixedDt = config.dt;
     options.width = config.width;
     options.height = config.height;
-    options.storage = storage_.path().string();
+    options.storage = storagePath_.string();
     options.micFile = config.micFile;
     options.resources = config.resources ? *config.resources : std::string(TOVRIK_RESOURCES_DIR);
     std::string error;

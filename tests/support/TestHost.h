@@ -42,6 +42,8 @@ public:
         int height = 720;
         std::optional<std::string> micFile;
         std::optional<std::string> resources;
+        // A storage folder that outlives the host (a restart of the game); a fresh one else.
+        std::optional<std::filesystem::path> storage;
     };
 
     TestHost();
@@ -74,13 +76,14 @@ public:
     int CountLogs(engine::LogLevel atLeast) const;
     void ClearLogs() { logs_.clear(); }
 
-    const std::filesystem::path& storage() const { return storage_.path(); }
+    const std::filesystem::path& storage() const { return storagePath_; }
 
 private:
     std::vector<engine::LogLine> logs_;
     std::vector<std::function<void()>> pending_;
     std::vector<std::function<void()>> after_;
     TempDir storage_;
+    std::filesystem::path storagePath_;
     int sink_ = 0;
     int hook_ = 0;
 };

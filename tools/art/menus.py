@@ -134,6 +134,8 @@ ICONS = {
     "Delete": rect(18, 20, 28, 32, WHITE, rx=4, sw=4) + rect(12, 12, 40, 8, WHITE, rx=3, sw=4),
     "Download": path("M32,12 L32,42 M20,30 L32,42 L44,30", sw=7, stroke=WHITE) + line(16, 52, 48, 52, stroke=WHITE,
                                                                                       sw=6),
+    "Update": path("M48,26 A17,17 0 0 0 17,24", sw=6, stroke=WHITE) + path("M10,16 L16,30 L26,20 Z", fill=WHITE, sw=3) +
+    path("M16,38 A17,17 0 0 0 47,40", sw=6, stroke=WHITE) + path("M54,48 L48,34 L38,44 Z", fill=WHITE, sw=3),
 }
 
 
@@ -155,6 +157,8 @@ def register():
     add(M + "Pack Cover Front Default", 256, 256, cover + rect(4, 4, 248, 248, "url(#cv)", rx=18, sw=6) +
         group(monster("normal", "#237F9B", "#30ABD5", 0), transform="translate(40,20) scale(1.4)") +
         text(128, 236, "\u266B", 44, fill=INK, weight="normal"))
+    add(M + "Pack New", 96, 96, path(star(48, 48, 44, 30, n=12), fill="#FAF015", sw=4) +
+        path(star(48, 48, 16, 7), fill="#E02A37", sw=3))
     add(M + "Pack Cover Back Default", 256, 256, rect(4, 4, 248, 248, "#F6E3B8", rx=18, sw=6) +
         "".join(line(30, y, 226, y, stroke="#D9C49A", sw=4) for y in range(50, 230, 30)))
     for name, col in (("Button", "#5FBE60"), ("Button Orange", "#E78137"), ("Button Red", "#E02A37"),

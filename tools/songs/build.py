@@ -36,14 +36,8 @@ def write_text(path, text):
     os.replace(path + ".part", path)
 
 
-def load_songs():
-    songs = []
-    for name in sorted(os.listdir(SCORES)):
-        if name.endswith(".song"):
-            song = read_song(os.path.join(SCORES, name), name[:-5])
-            check(song)
-            songs.append(song)
-    songs.sort(key=lambda s: (s.level, s.sublevel))
+def check_levels(songs):
+    """Sublevels are unique within a level and count up from 1."""
     seen = {}
     for s in songs:
         key = (s.level, s.sublevel)
@@ -54,6 +48,18 @@ def load_songs():
         subs = sorted(s.sublevel for s in songs if s.level == level)
         if subs != list(range(1, len(subs) + 1)):
             raise NotationError(f"level {level}: sublevels {subs} do not count up from 1")
+
+
+def load_songs(folder=SCORES):
+    """Every *.song of the folder, checked, in level order."""
+    songs = []
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".song"):
+            song = read_song(os.path.join(folder, name), name[:-5])
+            check(song)
+            songs.append(song)
+    songs.sort(key=lambda s: (s.level, s.sublevel))
+    check_levels(songs)
     return songs
 
 
@@ -133,7 +139,8 @@ def melody_midi(song):
     return midi
 
 
-def render_audio(song, folder_dir):
+def render_audio(song, folder_dir, preview=False):
+    """melody.ogg and backing.ogg; with preview, also preview.ogg: both mixed over the preview span."""
     _, end = timeline(song)
     end += TAIL
     frames = round(end * audio.RATE)
@@ -141,6 +148,26 @@ def render_audio(song, folder_dir):
     audio.encode_ogg(melody, os.path.join(folder_dir, "melody.ogg"))
     backing = audio.render_midi(backing_midi(song), end, frames, peak=0.6)
     audio.encode_ogg(backing, os.path.join(folder_dir, "backing.ogg"))
+    if preview:
+        start, stop = preview_of(song)
+        first, last = round(start * audio.RATE), min(frames, round(stop * audio.RATE))
+        mix = [0.6 * (m + b) for m, b in zip(melody[first:last], backing[first:last])]
+        fade = min(len(mix) // 2, int(0.5 * audio.RATE))
+        for i in range(fade):
+            mix[i] *= i / fade
+            mix[-1 - i] *= i / fade
+        audio.encode_ogg(mix, os.path.join(folder_dir, "preview.ogg"))
+
+
+def write_song(song, folder_dir, with_audio=False, pictures=True, preview=False):
+    """One song folder as the game reads it: score.xml, info.xml, illustration.png, and the audio."""
+    write_text(os.path.join(folder_dir, "score.xml"), musicxml.score_xml(song))
+    write_text(os.path.join(folder_dir, "info.xml"), musicxml.info_xml(song, preview_of(song)))
+    if pictures:
+        png.illustration(os.path.join(folder_dir, "illustration.png"), song.folder, *song.colors)
+    if with_audio:
+        print(f"rendering {song.folder}", flush=True)
+        render_audio(song, folder_dir, preview)
 
 
 def main():
@@ -155,14 +182,8 @@ def main():
         print(f"error: {e}", file=sys.stderr)
         return 1
     for song in songs:
-        folder_dir = os.path.join(OUT, song.folder)
-        write_text(os.path.join(folder_dir, "score.xml"), musicxml.score_xml(song))
-        write_text(os.path.join(folder_dir, "info.xml"), musicxml.info_xml(song, preview_of(song)))
-        if not args.no_pictures:
-            png.illustration(os.path.join(folder_dir, "illustration.png"), song.folder, *song.colors)
-        if args.audio and (not args.only or song.folder in args.only):
-            print(f"rendering {song.folder}", flush=True)
-            render_audio(song, folder_dir)
+        write_song(song, os.path.join(OUT, song.folder), args.audio and (not args.only or song.folder in args.only),
+                   not args.no_pictures)
     write_text(os.path.join(OUT, "list.txt"), "".join(s.folder + "\n" for s in songs))
     with open(os.path.join(HERE, "track-names.csv.part"), "w", encoding="utf-8", newline="") as f:
         w = csv.writer(f, lineterminator="\n")

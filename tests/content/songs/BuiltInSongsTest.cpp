@@ -1,5 +1,6 @@
-// Checks the game's own songs: every built-in score reads and converts into a song a
-// player of its level can play, and its melody and backing cover the whole song.
+// Checks the game's own songs: every built-in score, and every song of our example packs
+// (tools/packs/songs), reads and converts into a song a player of its level can play, and its
+// melody and backing cover the whole song.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/FileAccess.h"
 #include "music/notes/LearnedNotes.h"
 #include "music/songs/Song.h"
 #include "music/songs/SongFilesReader.h"
@@ -32,6 +34,17 @@ std::set<int> TaughtNotes(int level) {
     return notes;
 }
 
+// One song to check: its description, its score text and its two audio files.
+struct SongUnderTest {
+    SongInfoPtr info;
+    std::string score;
+    std::string melodyFile, backingFile;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    return engine::FileAccess::ReadAllText(path).value_or("");
+}
+
 class BuiltInSongsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -43,9 +56,40 @@ protected:
         return (engine::Resources::Root() / path).string();
     }
 
-    static Song Convert(const SongInfo& info) {
-        auto score = SongFilesReader::LoadScore(info);
-        if (!score) throw std::runtime_error("no score for " + info.path);
+    // The built-in songs, then every song folder of every example pack.
+    static std::vector<SongUnderTest> Songs() {
+        std::vector<SongUnderTest> songs;
+        for (const SongInfoPtr& info : SongInfo::LoadMain()) {
+            auto score = SongFilesReader::LoadScoreXML(*info);
+            songs.push_back({info, score.value_or(""), ResourceFile(info->MelodyFilePath() + ".ogg"),
+                             ResourceFile(info->BackingFilePath() + ".ogg")});
+        }
+        const std::filesystem::path packs = std::filesystem::path(TOVRIK_SOURCE_DIR) / "tools/packs/songs";
+        std::vector<std::filesystem::path> folders;
+        for (const auto& pack : std::filesystem::directory_iterator(packs))
+            if (pack.is_directory())
+                for (const auto& song : std::filesystem::directory_iterator(pack.path()))
+                    if (song.is_directory()) folders.push_back(song.path());
+        std::sort(folders.begin(), folders.end());
+        for (const auto& folder : folders) {
+            const std::string where = std::filesystem::relative(folder, packs).generic_string();
+            SongInfoPtr info = SongInfo::ParseDescription(ReadFile(folder / "info.xml"), where);
+            if (!info) {
+                ADD_FAILURE() << where << ": the description does not read";
+                continue;
+            }
+            info->path = where;
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder / "preview.ogg")) << where;
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder / "illustration.png")) << where;
+            songs.push_back({info, ReadFile(folder / "score.xml"), (folder / "melody.ogg").string(),
+                             (folder / "backing.ogg").string()});
+        }
+        return songs;
+    }
+
+    static Song Convert(const SongUnderTest& song) {
+        auto score = SongFilesReader::ParseScoreXML(song.score);
+        if (!score) throw std::runtime_error("no score for " + song.info->path);
         return SongReader::LoadSong(*score);
     }
 };
@@ -79,10 +123,13 @@ TEST_F(BuiltInSongsTest, CatalogueCoversEveryLevelWithOrderedSublevels) {
 }
 
 TEST_F(BuiltInSongsTest, EveryScoreConvertsIntoAPlayableSongOfItsLevel) {
-    for (const SongInfoPtr& info : SongInfo::LoadMain()) {
+    const std::vector<SongUnderTest> songs = Songs();
+    EXPECT_GE(songs.size(), SongInfo::LoadMain().size() + 4) << "the example packs hold songs too";
+    for (const SongUnderTest& under : songs) {
+        const SongInfoPtr& info = under.info;
         SCOPED_TRACE(info->path);
         Song song;
-        ASSERT_NO_THROW(song = Convert(*info));
+        ASSERT_NO_THROW(song = Convert(under));
         EXPECT_GT(song.bpm, 0.0f);
         ASSERT_FALSE(song.notes.empty());
         const std::set<int> taught = TaughtNotes(info->level);
@@ -102,16 +149,17 @@ TEST_F(BuiltInSongsTest, EveryScoreConvertsIntoAPlayableSongOfItsLevel) {
 }
 
 TEST_F(BuiltInSongsTest, MelodyAndBackingCoverTheSongAndMatchInLength) {
-    for (const SongInfoPtr& info : SongInfo::LoadMain()) {
+    for (const SongUnderTest& under : Songs()) {
+        const SongInfoPtr& info = under.info;
         SCOPED_TRACE(info->path);
-        const Song song = Convert(*info);
+        const Song song = Convert(under);
         float end = 0;
         for (const SongNote& n : song.notes) end = std::max(end, n.time + n.length);
         // Straight from the files: the resource cache would keep every decoded song alive.
-        auto melody = engine::AudioClip::LoadFile(ResourceFile(info->MelodyFilePath() + ".ogg"));
-        auto backing = engine::AudioClip::LoadFile(ResourceFile(info->BackingFilePath() + ".ogg"));
-        ASSERT_TRUE(melody) << info->MelodyFilePath();
-        ASSERT_TRUE(backing) << info->BackingFilePath();
+        auto melody = engine::AudioClip::LoadFile(under.melodyFile);
+        auto backing = engine::AudioClip::LoadFile(under.backingFile);
+        ASSERT_TRUE(melody) << under.melodyFile;
+        ASSERT_TRUE(backing) << under.backingFile;
         EXPECT_GE(melody->length(), end);
         EXPECT_GE(backing->length(), end);
         EXPECT_NEAR(melody->length(), backing->length(), 0.1f);

@@ -266,5 +266,39 @@ TEST(ProtectedData, TheDevelopmentStoreWinsAndASecondInstanceIsRefused) {
     engine::Object::DestroyImmediate(second->gameObject());
 }
 
+TEST(ProtectedData, ThePlayersSettingsFilePointsTheGameAtAnotherStore) {
+    struct Case {
+        const char* file;
+        const char* link;        // what the store address becomes
+        const char* parameters;  // and its parameters
+        const char* logged;      // an error that must be logged, or null
+    };
+    const std::string builtIn = ProtectedData().DLCBlobLink;
+    const Case cases[] = {
+        {R"({"DLCBlobLink": "http://127.0.0.1:8765"})", "http://127.0.0.1:8765/", "", nullptr},
+        {R"({"DLCBlobLink": "https://packs.example.org/store/", "DLCBlobParameters": "sig=1"})",
+         "https://packs.example.org/store/", "sig=1", nullptr},
+        {R"({"DLCBlobLink": "http://localhost/packs/"})", "http://localhost/packs/", "", nullptr},
+        {R"({"DLCBlobLink": "http://packs.example.org/"})", nullptr, "", "must be an https address"},
+        {R"({"DLCBlobLink": "http://127.0.0.1@packs.example.org/"})", nullptr, "", "must be an https address"},
+        {R"({"DLCBlobLink": "file:///etc/"})", nullptr, "", "must be an https address"},
+        {R"({"DLCBlobLink": 8765})", nullptr, "", "is not a text"},
+        {R"(["http://127.0.0.1/"])", nullptr, "", "holds no JSON object"},
+        {"{ not json", nullptr, "", "is not JSON"},
+        {R"({"Other": 1})", nullptr, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TestHost host;
+        ASSERT_TRUE(FileAccess::WriteAllText(ProtectedData::SettingsFilePath, c.file, false));
+        auto* settings = engine::GameObject::Create("Settings")->AddComponent<ProtectedData>();
+        EXPECT_EQ(ProtectedData::GetDLCBlobLink(), c.link ? std::string(c.link) : builtIn);
+        EXPECT_EQ(ProtectedData::GetDLCBlobParameters(), c.parameters);
+        if (c.logged) EXPECT_TRUE(host.Logged(LogLevel::Error, c.logged));
+        else EXPECT_EQ(host.CountLogs(LogLevel::Warning), 0);
+        engine::Object::DestroyImmediate(settings->gameObject());
+    }
+}
+
 }  // namespace
 }  // namespace tovrik

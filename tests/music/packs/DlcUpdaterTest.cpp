@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/Storage.h"
-#include "tests/music/packs/PackStoreFixture.h"
+#include "tests/support/PackStoreFixture.h"
 
 namespace tovrik::test {
 namespace {
@@ -127,7 +127,9 @@ TEST_F(DlcUpdaterTest, ConfirmKeepsThePacksWhenTheStoreCannotListThem) {
     onConfirm();
     ASSERT_TRUE(Run([&] { return !h.IsRunning(); }));
     EXPECT_EQ(PackFolder(), before);
-    EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "the packs are kept"));
+    // The step fails rather than ending: the start-up keeps the last-run version, so the
+    // consent is asked for again at the next start instead of being lost.
+    EXPECT_TRUE(host->Logged(engine::LogLevel::Exception, "offered again at the next start"));
 
     // A list that no longer names a pack keeps it as well.
     Override("dlclist", testnet::LoopbackServer::Reply(

@@ -12,7 +12,7 @@
 #include "music/songaudio/SongAudioReader.h"
 #include "music/songs/PackInfo.h"
 #include "music/songs/SongIllustrationReader.h"
-#include "tests/music/packs/PackStoreFixture.h"
+#include "tests/support/PackStoreFixture.h"
 
 namespace tovrik::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "music/profiles/VisitedPacksData.h"
 #include "music/songs/PackInfo.h"
 #include "music/songs/SongInfo.h"
-#include "tests/music/packs/PackStoreFixture.h"
+#include "tests/support/PackStoreFixture.h"
 
 namespace tovrik::test {
 namespace {

@@ -68,6 +68,15 @@ protected:
         server->On("/count.mp4", test::ServeVideo(test::ReadFileBytes(test::TestVideoPath("count.mp4")), serving));
         VideoPlayer::HeadlessStallGrace = 0.5;
     }
+    // Served with a stall halfway: plays until the player reports buffering.
+    bool PlayUntilStalled() {
+        test::VideoServing serving;
+        serving.stallAt = MiddleOfFile();
+        Serve(serving);
+        if (!LoadServed()) return false;
+        player->Play();
+        return host->StepUntil([&] { return player->IsBuffering(); }, 600);
+    }
     bool LoadServed() {
         player->LoadVideo(server->Url("/count.mp4"));
         return host->StepUntil([&] { return loaded > 0 || !errors.empty(); });
@@ -190,12 +199,7 @@ TEST_F(YouTubePlayerTest, PlaysToTheEndAndReportsFinishedOnce) {
 // the clock is more than three frame durations past the last frame; once bytes come again the
 // player goes back to the frame it stalled on.
 TEST_F(YouTubePlayerTest, StallBuffersAndResumesAtTheFrameItStalledOn) {
-    test::VideoServing serving;
-    serving.stallAt = MiddleOfFile();
-    Serve(serving);
-    ASSERT_TRUE(LoadServed());
-    player->Play();
-    ASSERT_TRUE(host->StepUntil([&] { return player->IsBuffering(); }, 600));
+    ASSERT_TRUE(PlayUntilStalled());
     const double late = clockAtBuffering - clockAtLastFrame;
     EXPECT_GT(late, 0.1 + 1.0 / 60 - 1e-6);
     EXPECT_LE(late, 0.1 + 2.0 / 60 + 1e-6);
@@ -217,12 +221,7 @@ TEST_F(YouTubePlayerTest, StallBuffersAndResumesAtTheFrameItStalledOn) {
 // all too late, so the video's end comes while buffering, and the player starts again at the
 // frame it stalled on instead of finishing.
 TEST_F(YouTubePlayerTest, EndReachedWhileBufferingResumesInsteadOfFinishing) {
-    test::VideoServing serving;
-    serving.stallAt = MiddleOfFile();
-    Serve(serving);
-    ASSERT_TRUE(LoadServed());
-    player->Play();
-    ASSERT_TRUE(host->StepUntil([&] { return player->IsBuffering(); }, 600));
+    ASSERT_TRUE(PlayUntilStalled());
     const int64_t stalledOn = FrameOf(timeAtBuffering);
     // The clock runs past the video's end before the bytes come again.
     host->StepSeconds(2.5);

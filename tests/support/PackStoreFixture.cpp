@@ -1,4 +1,4 @@
-#include "tests/music/packs/PackStoreFixture.h"
+#include "tests/support/PackStoreFixture.h"
 
 #include <algorithm>
 #include <chrono>
