@@ -13,12 +13,14 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/mic/Microphone.h"
 #include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileAccess.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/sdl/SdlBackends.h"
@@ -235,6 +237,24 @@ void Engine::Shutdown() {
     hooks_.clear();
     screenPointOf = nullptr;
     initialized_ = false;
+}
+
+void Engine::ResetGlobalState() {
+    Get().Shutdown();
+    Time::Reset();
+    Input::ResetAll();
+    Application::ResetQuit();
+    DOTween::Init();
+    Screen::SetSize(1280, 720);
+    Screen::SetDpi(96.0f);
+    Screen::SetSafeArea({});
+    Screen::setFullScreen(false);
+    Screen::setSleepTimeout(-2);
+    FileAccess::TestHooks::failBeforeRename = false;
+    Storage::ResetRoot();
+    Resources::ResetLoaders();
+    SceneManager::ClearRegistrations();
+    Templates::Clear();
 }
 
 }  // namespace engine

@@ -47,7 +47,7 @@ void Time::Reset() {
     fixedDeltaTime_ = 0.02f;
     frameCount_ = renderedFrameCount_ = captureFramerate_ = 0;
     targetFrameRate_ = 60;
-    fixedRealtime_ = 0;
+    fixedRealtimeStep_ = fixedRealtime_ = 0;
     StartPoint() = Clock::now();
 }
 

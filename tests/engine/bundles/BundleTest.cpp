@@ -1,3 +1,4 @@
+#include "tests/support/Skip.h"
 #include "engine/bundles/Bundle.h"
 
 #include <gmock/gmock.h>
@@ -160,7 +161,7 @@ TEST_F(BundleTest, FailedDecodeIsLoggedAndGivesNone) {
 }
 
 TEST_F(BundleTest, ArchiveWrittenByPythonZipfileLoads) {
-    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) TOVRIK_SKIP_MISSING("no python3");
     const fs::path src = folder / "src";
     fs::create_directories(src / "audio");
     for (const Entry& e : SongEntries()) {
