@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/mic/Microphone.h"
+#include "engine/mic/file/FileCaptureDevice.h"
 #include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileAccess.h"
@@ -63,7 +64,16 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         script_ = InputScript::Load(*options_.inputScript, error);
         if (!script_) return false;
     }
+    if (options_.micFile) {
+        std::string why;
+        if (!FileCaptureDevice::Read(*options_.micFile, why)) {
+            error = "the microphone file '" + *options_.micFile + "' cannot be used: " + why;
+            script_.reset();
+            return false;
+        }
+    }
 
+    FileAccess::SweepTemporaryFiles();
     Time::Reset();
     if (options_.fixedDt > 0) Time::SetFixedRealtime(options_.fixedDt);
     Input::ResetAll();

@@ -328,6 +328,20 @@ TEST_F(BundleTest, OversizedArchivesAreRefusedUnread) {
     EXPECT_THAT(Errors(), HasSubstr("exceeds the limit of 1000"));
 }
 
+// With the limits the game runs with: one asset that inflates past what a song ever holds
+// (a zip bomb: a few hundred kilobytes on the wire) is refused from the archive's directory,
+// before anything is inflated.
+TEST_F(BundleTest, TheDefaultLimitsRefuseAnAssetThatInflatesPastAnyRealSong) {
+    const std::uint64_t over = engine::BundleLimits{}.maxEntryBytes + 1;
+    const auto bomb = MakeZip(WithManifest(R"({"assets":[{"name":"melody","type":"audio"}]})",
+                                           {{"melody", std::string(over, '\0')}}),
+                              true);
+    ASSERT_LT(bomb.size(), 1024u * 1024);
+    const Bundle::LoadResult read = Bundle::Read(bomb, "bomb", engine::BundleLimits{});
+    EXPECT_EQ(read.bundle, nullptr);
+    EXPECT_THAT(read.error, HasSubstr("\"melody\" inflates to " + std::to_string(over) + " bytes"));
+}
+
 TEST_F(BundleTest, AsyncLoadsCompleteAtThePollOnTheMainThread) {
     const std::string path = (folder / "content").string();
     testbundles::WriteFileBytes(path, MakeZip(SongEntries()));
