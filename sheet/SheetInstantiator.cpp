@@ -430,7 +430,10 @@ void SheetInstantiatorAux::processTimeSignature() {
                sheetConfig.TimeSignatureTextScale);
     auto* lower = createText(std::to_string(time.BeatType), pen() + Vector3{0, sheetConfig.TimeSignatureLowerOffset, 0},
                              sheetConfig.TimeSignatureTextScale);
-    const float room = lower->transform()->lossyScale().x * sheetConfig.TimeSignatureSpace;
+    // The digit's scale in the sheet's own units (its world scale over the sheet's), so the
+    // layout is the same at every screen size and panel scale.
+    const float unit = parent() ? parent()->lossyScale().x : 1.0f;
+    const float room = lower->transform()->lossyScale().x / (unit != 0 ? unit : 1.0f) * sheetConfig.TimeSignatureSpace;
     pen().x += room;
     horizontalConfig.MaxSize -= room;
 }
@@ -526,20 +529,34 @@ void SheetInstantiator::ToggleColors() {
         }
 }
 
+float SheetInstantiator::FollowTarget(float markerY) const {
+    engine::ScrollRect* view = ScrollRect.get();
+    if (!view || !SheetArea) return 1;
+    auto* viewport = view->viewport ? view->viewport.get() : dynamic_cast<engine::RectTransform*>(view->transform());
+    if (!viewport) return 1;
+    // In the view's units: the sheet area may be drawn scaled inside it.
+    const float viewScale = viewport->lossyScale().y;
+    const float k = viewScale != 0 ? SheetArea->lossyScale().y / viewScale : 1.0f;
+    const float h = SheetArea->rect().height * k;
+    const float shown = viewport->rect().height;
+    if (h <= shown) return 1;
+    // The marker's line with its marks above it (numbers, chords, voltas) at the top of the view.
+    const float lineTop = (SheetAreaTopPadding - markerY - SheetConfig.StaffHeight) * k;
+    return 1 - engine::Mathf::Clamp01(lineTop / (h - shown));
+}
+
 void SheetInstantiator::onPositionChanged(const OnSheetPlayingPositionChangedEvent& e) {
     engine::ScrollRect* view = ScrollRect.get();
     if (!view || !SheetArea) return;
-    const float h = SheetArea->rect().height;
-    const float usable = h - SheetAreaTopPadding - SheetAreaBottomPadding;
-    if (h <= 0 || usable == 0) return;
-    const float target = e.Position.y / usable + 1 - SheetAreaTopPadding / h;
+    const float target = FollowTarget(e.Position.y);
     if (engine::Mathf::Approximately(view->verticalNormalizedPosition(), target)) return;
     engine::Ref<engine::ScrollRect> ref(view);
-    engine::DOTween::To([ref] { return ref ? ref->verticalNormalizedPosition() : 0.0f; },
-                        [ref](float v) {
-                            if (ref) ref->setVerticalNormalizedPosition(v);
-                        },
-                        target, 0.5f);
+    followTween_.Kill();
+    followTween_ = engine::DOTween::To([ref] { return ref ? ref->verticalNormalizedPosition() : 0.0f; },
+                                       [ref](float v) {
+                                           if (ref) ref->setVerticalNormalizedPosition(v);
+                                       },
+                                       target, 0.5f);
 }
 
 }  // namespace tovrik

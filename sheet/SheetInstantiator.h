@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "music/musicxml/Score.h"
 #include "sheet/Figures.h"
 #include "sheet/StaffConfig.h"
@@ -158,6 +159,9 @@ public:
     const std::shared_ptr<MusicXml::ScorePartWise>& Score() const { return score; }
     // Height of the last build (0 before any).
     float LastSheetHeight() const { return lastHeight_; }
+    // The scroll position that keeps the marker's line (at this height under the sheet's
+    // parent) in view: its top, with the marks above the staff, at the top of the view.
+    float FollowTarget(float markerY) const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -171,6 +175,7 @@ private:
     SheetFigures sheetObjs;
     float lastHeight_ = 0;
     bool listening_ = false;
+    engine::TweenHandle followTween_;
 };
 
 }  // namespace tovrik

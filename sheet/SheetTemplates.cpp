@@ -61,8 +61,9 @@ void RegisterAll() {
         auto* tail = SpriteObject("Tail", go->transform(), SheetSprite("Tail"), SheetTemplates::FigureOrder,
                                   {0.4f, kStemLength / 2, 0});
         tail->transform()->setLocalScale({1, kStemLength, 1});
+        // The stem's ink ends at this fraction of its height (the sprite leaves the rest clear).
         auto* top = SpriteObject("Tail Top", go->transform(), SheetSprite("TailTopQuarter"),
-                                 SheetTemplates::FigureOrder, {0.4f, kStemLength, 0});
+                                 SheetTemplates::FigureOrder, {0.4f, kStemLength * FiguresBeamer::tailTopInPercentage, 0});
         auto* n = go->AddComponent<NoteEventObject>();
         n->BodyTransform = body->transform();
         n->TailTransform = tail->transform();

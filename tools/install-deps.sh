@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   python3 openssl
   fluidsynth fluid-soundfont-gm vorbis-tools librsvg2-bin sox
+  aubio-tools
 )
 
 missing=()

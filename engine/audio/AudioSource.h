@@ -38,6 +38,11 @@ public:
     void setOutputAudioMixerGroup(AudioMixerGroupPtr group) { voice_.setOutputAudioMixerGroup(std::move(group)); }
 
     void GetOutputData(float* samples, int n, int channel) const { voice_.GetOutputData(samples, n, channel); }
+    void GetOutputDataAt(int64_t from, float* samples, int n, int channel) const {
+        voice_.GetOutputDataAt(from, samples, n, channel);
+    }
+    int64_t outputFrames() const { return voice_.outputFrames(); }
+    static int OutputHistoryFrames() { return AudioVoice::OutputHistoryFrames(); }
 
     AudioVoice& Voice() { return voice_; }
 

@@ -210,22 +210,48 @@ void AudioVoice::setOutputAudioMixerGroup(AudioMixerGroupPtr group) {
     state_->group = std::move(group);
 }
 
-void AudioVoice::GetOutputData(float* samples, int n, int channel) const {
-    if (!samples || n <= 0) return;
-    if (channel < 0 || channel >= Mixer::kOutputChannels) {
-        Log::Error("AudioSource.GetOutputData: no output channel " + std::to_string(channel));
-        std::fill(samples, samples + n, 0.0f);
-        return;
-    }
-    AudioLockGuard lock(AudioMutex());
-    const auto& s = *state_;
-    const int kept = std::min(n, VoiceState::kHistoryFrames);
-    const int older = n - kept;
-    std::fill(samples, samples + older, 0.0f);
-    constexpr uint32_t mask = VoiceState::kHistoryFrames - 1;
-    uint32_t at = (s.historyWrite - static_cast<uint32_t>(kept)) & mask;
-    const float* h = s.history[channel].data();
-    for (int i = 0; i < kept; ++i, at = (at + 1) & mask) samples[older + i] = h[at];
+namespace {
+
+bool ValidChannel(float* samples, int n, int channel) {
+    if (channel >= 0 && channel < Mixer::kOutputChannels) return true;
+    Log::Error("AudioSource.GetOutputData: no output channel " + std::to_string(channel));
+    std::fill(samples, samples + n, 0.0f);
+    return false;
 }
+
+// Frames [from, from + n) of the history; the caller holds the audio lock.
+void CopyHistoryUnlocked(const VoiceState& s, int64_t from, float* samples, int n, int channel) {
+    constexpr uint32_t mask = VoiceState::kHistoryFrames - 1;
+    const float* h = s.history[channel].data();
+    for (int i = 0; i < n; ++i) {
+        const int64_t age = s.outputFrames - (from + i);  // 1 for the newest frame
+        if (age < 1 || age > VoiceState::kHistoryFrames) {
+            samples[i] = 0.0f;
+            continue;
+        }
+        samples[i] = h[(s.historyWrite - static_cast<uint32_t>(age)) & mask];
+    }
+}
+
+}  // namespace
+
+void AudioVoice::GetOutputData(float* samples, int n, int channel) const {
+    if (!samples || n <= 0 || !ValidChannel(samples, n, channel)) return;
+    AudioLockGuard lock(AudioMutex());
+    CopyHistoryUnlocked(*state_, state_->outputFrames - n, samples, n, channel);
+}
+
+void AudioVoice::GetOutputDataAt(int64_t from, float* samples, int n, int channel) const {
+    if (!samples || n <= 0 || !ValidChannel(samples, n, channel)) return;
+    AudioLockGuard lock(AudioMutex());
+    CopyHistoryUnlocked(*state_, from, samples, n, channel);
+}
+
+int64_t AudioVoice::outputFrames() const {
+    AudioLockGuard lock(AudioMutex());
+    return state_->outputFrames;
+}
+
+int AudioVoice::OutputHistoryFrames() { return VoiceState::kHistoryFrames; }
 
 }  // namespace engine

@@ -57,6 +57,14 @@ public:
     // after volume and mute, before the group's effects. Older than the kept
     // history reads as 0.
     void GetOutputData(float* samples, int n, int channel) const;
+    // Output frames [from, from + n) of channel, by their count since the voice was made
+    // (see outputFrames). Frames older than the kept history, or not made yet, read as 0.
+    void GetOutputDataAt(int64_t from, float* samples, int n, int channel) const;
+    // Frames of output made so far: the next frame's number. It stands still while the
+    // audio is paused.
+    int64_t outputFrames() const;
+    // How far back GetOutputDataAt reaches.
+    static int OutputHistoryFrames();
 
 private:
     void StartAtUnlocked(int64_t frame);

@@ -225,6 +225,7 @@ void Mixer::Render(float* out, int frames) {
             float* target = g ? g->Process().buffer.data() : out;
             const bool wrote = RenderVoice(*v, target, frames, blockStart, g ? g->PitchUnlocked() : 1.0f);
             if (wrote && g) g->Process().active = true;
+            v->outputFrames += frames;
         }
         for (AudioMixerGroup* g : groups_) RenderGroup(*g, out, frames);
         const float master = volume_.load();

@@ -33,6 +33,9 @@ struct VoiceState {
     std::vector<float> history[2];
     uint32_t historyWrite = 0;
     int silentRun = 0;
+    // Frames added to the history since the voice was made, silence included: the newest
+    // frame is outputFrames - 1 (a long silence stops writing zeros, not counting).
+    int64_t outputFrames = 0;
 
     VoiceState() {
         history[0].assign(kHistoryFrames, 0.0f);

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RendererComponent.h"
+#include "engine/render/RendererHost.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -79,9 +80,12 @@ DrawList& Renderer::BuildDrawList() {
     for (auto& r : s.ordered)
         if (r && r->isActiveAndEnabled()) {
             r->seenThisFrame_ = false;
+            r->hosted_ = false;
             renderers.push_back(r.get());
         }
 
+    // Renderers inside a host (a user-interface element) are drawn by it, not by the cameras.
+    RendererHost::CollectAll();
     std::vector<Camera*> cameras = Camera::allCameras();
     for (size_t i = 0; i < cameras.size(); ++i) cameras[i]->slot_ = int(i);
     for (Camera* cam : cameras) {
@@ -90,6 +94,7 @@ DrawList& Renderer::BuildDrawList() {
             s.list.AddClear(base, cam->backgroundColor, cam->pixelRect());
         Rect view = cam->WorldViewRect();
         for (RendererComponent* r : renderers) {
+            if (r->hosted_) continue;
             int layer = r->gameObject()->layer;
             if (layer < 0 || layer > 31 || !(cam->cullingMask & (1 << layer))) continue;
             if (!Overlaps(view, r->bounds())) continue;
@@ -97,7 +102,7 @@ DrawList& Renderer::BuildDrawList() {
             DrawKey k = base;
             k.sortingLayer = r->sortingLayer;
             k.sortingOrder = r->sortingOrder;
-            r->Submit(*cam, s.list, k);
+            r->Submit(ScreenProjection{cam}, s.list, k);
         }
     }
     // Submitters may add or remove submitters: iterate over a copy of the ids.

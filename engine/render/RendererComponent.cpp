@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
+
 namespace engine {
 namespace {
 std::vector<RendererComponent*>& Listed() {
@@ -10,6 +12,10 @@ std::vector<RendererComponent*>& Listed() {
 }
 uint64_t g_listVersion = 0;
 }  // namespace
+
+Vector2 ScreenProjection::operator()(const Vector3& world) const {
+    return camera ? Vector2(camera->WorldToScreenPoint(world)) : Vector2(world.x, world.y);
+}
 
 uint64_t RendererComponent::ListVersion() { return g_listVersion; }
 

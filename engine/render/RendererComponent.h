@@ -13,6 +13,13 @@ namespace engine {
 
 class Camera;
 
+// World to screen pixels (y up): through a camera, or unchanged (a screen-space overlay
+// canvas, whose world units are pixels).
+struct ScreenProjection {
+    const Camera* camera = nullptr;
+    Vector2 operator()(const Vector3& world) const;
+};
+
 class RendererComponent : public Component {
 public:
     ~RendererComponent() override;
@@ -29,8 +36,8 @@ public:
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
 
-    // Adds its quads for `camera`; `base` carries the camera's slot and this renderer's sorting.
-    virtual void Submit(const Camera& camera, DrawList& list, const DrawKey& key) = 0;
+    // Adds its quads, projected to the screen; `key` carries the slot and this renderer's sorting.
+    virtual void Submit(const ScreenProjection& toScreen, DrawList& list, const DrawKey& key) = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -45,6 +52,8 @@ protected:
 
 private:
     friend class Renderer;
+    friend class RendererHost;
+    bool hosted_ = false;  // drawn by a RendererHost this frame, not by the cameras
     bool listed_ = false;
     bool visible_ = false;
     bool seenThisFrame_ = false;

@@ -21,7 +21,7 @@ Bounds SpriteRenderer::bounds() const {
     return {(mn + mx) * 0.5f, mx - mn};
 }
 
-void SpriteRenderer::Submit(const Camera& camera, DrawList& list, const DrawKey& key) {
+void SpriteRenderer::Submit(const ScreenProjection& toScreen, DrawList& list, const DrawKey& key) {
     if (!sprite_ || color.a <= 0) return;
     Bounds local = sprite_->bounds();
     Vector3 lo = local.min(), hi = local.max();
@@ -33,7 +33,7 @@ void SpriteRenderer::Submit(const Camera& camera, DrawList& list, const DrawKey&
     if (flipY) uv = {uv.x, uv.y + uv.height, uv.width, -uv.height};
     q.uv = uv;
     Vector3 c[4] = {{lo.x, lo.y, 0}, {lo.x, hi.y, 0}, {hi.x, hi.y, 0}, {hi.x, lo.y, 0}};
-    for (int i = 0; i < 4; ++i) q.corners[i] = Vector2(camera.WorldToScreenPoint(m.MultiplyPoint3x4(c[i])));
+    for (int i = 0; i < 4; ++i) q.corners[i] = toScreen(m.MultiplyPoint3x4(c[i]));
     q.color = color;
     list.Add(key, q);
 }

@@ -19,7 +19,7 @@ public:
     bool flipY = false;
 
     Bounds bounds() const override;
-    void Submit(const Camera& camera, DrawList& list, const DrawKey& key) override;
+    void Submit(const ScreenProjection& toScreen, DrawList& list, const DrawKey& key) override;
 
 private:
     std::shared_ptr<Sprite> sprite_;

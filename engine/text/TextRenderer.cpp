@@ -39,7 +39,7 @@ Bounds TextRenderer::bounds() const {
     return {(mn + mx) * 0.5f, mx - mn};
 }
 
-void TextRenderer::Submit(const Camera& camera, DrawList& list, const DrawKey& key) {
+void TextRenderer::Submit(const ScreenProjection& toScreen, DrawList& list, const DrawKey& key) {
     ForceMeshUpdate();
     Matrix4x4 m = transform()->localToWorldMatrix();
     for (const CharacterInfo& ci : info_.characters) {
@@ -50,7 +50,7 @@ void TextRenderer::Submit(const Camera& camera, DrawList& list, const DrawKey& k
         q.color = ci.color;
         for (int i = 0; i < 4; ++i) {
             Vector3 local{ci.corners[i].x * kUnitsPerPoint, ci.corners[i].y * kUnitsPerPoint, 0};
-            q.corners[i] = Vector2(camera.WorldToScreenPoint(m.MultiplyPoint3x4(local)));
+            q.corners[i] = toScreen(m.MultiplyPoint3x4(local));
         }
         list.Add(key, q);
     }

@@ -35,7 +35,7 @@ public:
     Event<TextInfo&> OnPreRenderText;
 
     Bounds bounds() const override;
-    void Submit(const Camera& camera, DrawList& list, const DrawKey& key) override;
+    void Submit(const ScreenProjection& toScreen, DrawList& list, const DrawKey& key) override;
 
 private:
     void Rebuild();

@@ -6,7 +6,9 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/RendererComponent.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRenderers.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
@@ -53,6 +55,35 @@ bool ClipFor(const Graphic* g, const Canvas* unit, const Camera* cam, Rect& clip
         if (o == unit->gameObject()) break;
     }
     return clipped;
+}
+// Whether a quad lies wholly beyond one side of the clip rectangle.
+bool OutsideClip(const DrawQuad& q, const Rect& clip) {
+    auto all = [&](auto beyond) {
+        for (const Vector2& c : q.corners)
+            if (!beyond(c)) return false;
+        return true;
+    };
+    return all([&](Vector2 c) { return c.x < clip.xMin(); }) || all([&](Vector2 c) { return c.x > clip.xMax(); }) ||
+           all([&](Vector2 c) { return c.y < clip.yMin(); }) || all([&](Vector2 c) { return c.y > clip.yMax(); });
+}
+
+// The renderers of a canvas host, in the host's place: clipped and faded like its graphics.
+void SubmitHosted(const CanvasRenderers& host, const Camera* cam, const DrawKey& key, bool clipped, const Rect& clip,
+                  float alpha, DrawList& list) {
+    static DrawList scratch;
+    const ScreenProjection toScreen{cam};
+    for (RendererComponent* r : host.Hosted()) {
+        scratch.Clear();
+        r->Submit(toScreen, scratch, key);
+        for (DrawQuad q : scratch.quads()) {
+            if (clipped && OutsideClip(q, clip)) continue;
+            q.color.a *= alpha;
+            if (q.color.a <= 0) continue;
+            q.clipped = clipped;
+            q.clip = clip;
+            list.Add(key, q);
+        }
+    }
 }
 }  // namespace
 
@@ -107,6 +138,7 @@ void UI::Submit(DrawList& list) {
                 d.clip = clip;
                 list.Add(key, d);
             }
+            if (auto* host = dynamic_cast<CanvasRenderers*>(g)) SubmitHosted(*host, cam, key, clipped, clip, alpha, list);
         }
     }
 }

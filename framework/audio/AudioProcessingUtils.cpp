@@ -10,17 +10,23 @@ namespace tovrik {
 
 void AudioProcessingUtils::FillSamples(const engine::AudioSource* source, std::vector<float>& samples0,
                                        std::vector<float>& samples1) {
-    if (samples0.empty()) return;
+    const int n = static_cast<int>(samples0.size());
+    FillSamplesAt(source, source ? source->outputFrames() - n : 0, n, samples0, samples1);
+}
+
+void AudioProcessingUtils::FillSamplesAt(const engine::AudioSource* source, int64_t from, int count,
+                                         std::vector<float>& samples0, std::vector<float>& samples1) {
+    const int n = std::min(count, static_cast<int>(samples0.size()));
+    if (n <= 0) return;
     if (!source) {
-        std::fill(samples0.begin(), samples0.end(), 0.0f);
+        std::fill_n(samples0.begin(), n, 0.0f);
         return;
     }
-    const int n = static_cast<int>(samples0.size());
-    source->GetOutputData(samples0.data(), n, 0);
+    source->GetOutputDataAt(from, samples0.data(), n, 0);
     const engine::AudioClipPtr clip = source->clip();
     if (!clip || clip->channels() < 2) return;
-    if (samples1.size() < samples0.size()) samples1.assign(samples0.size(), 0.0f);
-    source->GetOutputData(samples1.data(), n, 1);
+    if (samples1.size() < static_cast<size_t>(n)) samples1.assign(static_cast<size_t>(n), 0.0f);
+    source->GetOutputDataAt(from, samples1.data(), n, 1);
     for (int i = 0; i < n; ++i) samples0[i] = (samples0[i] + samples1[i]) / 2.0f;
 }
 

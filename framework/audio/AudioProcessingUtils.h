@@ -1,6 +1,7 @@
 #pragma once
 // Sample operations on an audio source's output, used every frame by the note analyser.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
     // samples0 becomes the mean of the two. A missing source gives silence.
     static void FillSamples(const engine::AudioSource* source, std::vector<float>& samples0,
                             std::vector<float>& samples1);
+    // The same for the source's output frames [from, from + count) (by the source's count of
+    // output frames) into the first count entries; count is cut to the arrays' length.
+    static void FillSamplesAt(const engine::AudioSource* source, int64_t from, int count,
+                              std::vector<float>& samples0, std::vector<float>& samples1);
 
     // sqrt(sum(x^2)/n) in single precision; 0 for an empty block.
     static float CalculateRmsOfSamples(std::span<const float> samples);

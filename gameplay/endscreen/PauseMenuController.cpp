@@ -13,6 +13,7 @@
 #include "gameplay/play/GamePauseEvents.h"
 #include "gameplay/tutorial/FingerTutorialController.h"
 #include "music/profiles/Overlord.h"
+#include "sheet/MusicSheetController.h"
 
 namespace tovrik {
 
@@ -228,7 +229,8 @@ void PauseMenuController::OnZovevaButtonClick() {
 }
 
 void PauseMenuController::OnSheetButtonClick() {
-    engine::Log::Warning("The sheet music cannot be shown during a song yet");
+    OpenTemplateSideMenu<MusicSheetController>(MusicSheetController::TemplatePath, sheetMenu, false,
+                                               [](MusicSheetController& sheet) { sheet.LoadSong(Overlord::SongInfo); });
 }
 
 void PauseMenuController::OnPlaylistButtonClick() {

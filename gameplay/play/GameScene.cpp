@@ -31,6 +31,7 @@
 #include "gameplay/play/SongNoteObject.h"
 #include "gameplay/tutorial/FingerTutorialController.h"
 #include "music/songaudio/AudioChannelInstances.h"
+#include "sheet/MusicSheetController.h"
 
 namespace tovrik {
 
@@ -211,8 +212,9 @@ void BuildScene(engine::Scene&) {
 
 void GameScene::RegisterTemplates() {
     PlaySceneUi::RegisterTemplates();
-    // The pause menu opens the finger chart over the song.
+    // The pause menu opens the finger chart and the sheet music over the song.
     FingerTutorialController::RegisterTemplates();
+    if (!engine::Templates::Has(MusicSheetController::TemplatePath)) MusicSheetController::RegisterTemplate();
     DudadSpritesBody::RegisterTemplate();
     DudadSpritesTails::RegisterTemplate();
     engine::Templates::Register("Prefabs/Dudad Note", [](Transform* parent) {

@@ -76,6 +76,8 @@ void StorySceneController::Choose(GameInputType type) {
     if (auto profile = UserProfile::Active()) {
         profile->SetGameInputType(type);
         UserProfile::Save();
+        // Each mode keeps its own scores: the chosen mode's are the ones a win updates.
+        profile->LoadScores();
     } else {
         engine::Log::Error("StorySceneController: no active profile to store the input mode in");
     }

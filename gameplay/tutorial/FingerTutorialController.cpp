@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
+#include "engine/ui/RectMask2D.h"
 #include "framework/events/Events.h"
 #include "framework/input/IInputContext.h"
 #include "framework/localization/Language.h"
@@ -31,6 +32,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr float kToggleWidth = 100;
+const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
 
 GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
     GameObject* go = GameObject::CreateUI(name, parent);
@@ -341,7 +343,7 @@ void FingerTutorialController::LoadNote(const std::string& name) {
         if (!animatingDudad_ && DudadNoteParent) {
             if (GameObject* go = engine::Templates::Instantiate(DudadNoteTemplate, DudadNoteParent.get())) {
                 animatingDudad_.Reset(go);
-                dudadAnimator_.Reset(go->GetComponent<DudadSpriteAtlasAnimator>());
+                dudadAnimator_.Reset(go->GetComponentInChildren<DudadSpriteAtlasAnimator>());
             }
         }
         if (animatingDudad_) {
@@ -549,6 +551,7 @@ void FingerTutorialController::RegisterTemplates() {
         Image* check = ImageObject("Selected", go->transform(), {0, -60}, {60, 12}, MenuSprite("Row Selected"));
         Image* sign = ImageObject("Accidental", go->transform(), {-45, 20}, {60, 60});
         sign->raycastTarget = false;
+        sign->preserveAspect = true;
         auto* toggle = go->AddComponent<engine::Toggle>();
         toggle->targetGraphic.Reset(background);
         toggle->graphic.Reset(check);
@@ -573,10 +576,12 @@ void FingerTutorialController::RegisterTemplates() {
         return line->gameObject();
     });
     engine::Templates::Register("Prefabs/Finger Tutorial Dudad", [](engine::Transform* parent) {
+        // The animator bobs its own object's scale: the size lives on the parent.
         GameObject* go = UIObject("Big Dudad", parent, {0, 0}, {200, 200});
-        go->AddComponent<engine::SpriteRenderer>()->sortingOrder = 100;
-        go->transform()->setLocalScale({150, 150, 1});
-        go->AddComponent<DudadSpriteAtlasAnimator>();
+        go->transform()->setLocalScale({180, 180, 1});
+        GameObject* body = GameObject::Create("Body", go->transform());
+        body->AddComponent<engine::SpriteRenderer>()->sortingOrder = 100;
+        body->AddComponent<DudadSpriteAtlasAnimator>();
         return go;
     });
 
@@ -587,6 +592,8 @@ void FingerTutorialController::RegisterTemplates() {
         GameObject* scroll = UIObject("Notes Scroll View", movable->transform(), {0, 250}, {1700, 520});
         auto* scrollRect = scroll->AddComponent<engine::ScrollRect>();
         GameObject* viewport = UIObject("Viewport", scroll->transform(), {0, 0}, {1700, 520});
+        // The row scrolls inside the paper: what lies beyond it is cut at the paper's edge.
+        viewport->AddComponent<engine::RectMask2D>();
         auto* contentObject = UIObject("Content", viewport->transform(), {0, 0}, {0, 520});
         auto* contentRect = static_cast<engine::RectTransform*>(contentObject->transform());
         contentRect->setAnchorMin({0, 0.5f});
@@ -607,14 +614,16 @@ void FingerTutorialController::RegisterTemplates() {
         GameObject* dudadParent = UIObject("Dudad Note Parent", movable->transform(), {-200, -200}, {200, 200});
         engine::TextUGUI* label = TextObject("Note Name", movable->transform(), {-200, -400}, {500, 140}, 48);
 
-        GameObject* typeGroup = UIObject("Recorder Type Group", root->transform(), {750, -300}, {200, 200});
+        GameObject* typeGroup = UIObject("Recorder Type Group", root->transform(), {750, -200}, {200, 200});
         auto* typeCanvasGroup = typeGroup->AddComponent<engine::CanvasGroup>();
         Image* typeImage = ImageObject("Recorder Type Button", typeGroup->transform(), {0, 0}, {160, 160});
         auto* typeButton = typeImage->gameObject()->AddComponent<engine::Button>();
         typeButton->targetGraphic.Reset(typeImage);
         GameObject* messageFrame = UIObject("Recorder Select Frame", typeGroup->transform(), {-300, 0}, {400, 120});
         ImageObject("Background", messageFrame->transform(), {0, 0}, {400, 120}, MenuSprite("Tooltip"))->raycastTarget = false;
-        engine::TextUGUI* message = TextObject("Recorder Select Text", messageFrame->transform(), {0, 0}, {380, 110}, 26);
+        engine::TextUGUI* message = TextObject("Recorder Select Text", messageFrame->transform(), {0, 8}, {370, 96}, 26);
+        message->setColor(kInk);
+        message->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
 
         GameObject* showAll = UIObject("Show All Notes Toggle", root->transform(), {750, 480}, {80, 80});
         auto* showAllImage = showAll->AddComponent<Image>();

@@ -13,6 +13,9 @@
 #include "engine/tween/Shortcuts.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneLoader.h"
+#include "gameplay/play/PlaySongWithButtonsMode.h"
+#include "gameplay/play/TailParticleSystemController.h"
+#include "gameplay/play/TowerFlames.h"
 #include "gameplay/tutorial/TutorialDialogs.h"
 #include "music/notes/Scales.h"
 #include "music/profiles/GameInputType.h"
@@ -143,7 +146,20 @@ bool FingerTutorialPlaySong::IsNoteBeingLearned() const {
 
 void FingerTutorialPlaySong::Prepare(int index) {
     fluteIndex = index;
-    if (ButtonsMode()) enabledNoteButtons = index == 11 ? 1 : index == 9 ? 2 : 0;
+    if (!ButtonsMode()) return;
+    enabledNoteButtons = index == 11 ? 1 : index == 9 ? 2 : 0;
+    if (PlaySongWithButtonsMode* buttons = buttonsMode.get()) {
+        auto self = engine::Ref<FingerTutorialPlaySong>(this);
+        buttons->Initialize(
+            [self](int step) {
+                if (self) self->OnSimulatedNoteBegin(step);
+            },
+            [self](int step) {
+                if (self) self->OnSimulatedNoteEnd(step);
+            },
+            [] { return true; });
+        buttons->ChangeEnabledButtons(enabledNoteButtons);
+    }
 }
 
 void FingerTutorialPlaySong::Begin() {
@@ -188,6 +204,7 @@ engine::Routine FingerTutorialPlaySong::DelayedMicrophoneStart() {
 }
 
 void FingerTutorialPlaySong::CleanUpBoard() {
+    if (TailParticleSystemController* particles = tailParticles.get()) particles->ResetEmissions();
     for (auto& n : noteObjects_)
         if (n) engine::Object::Destroy(n->gameObject());
     for (auto& t : tailObjects)
@@ -202,6 +219,8 @@ void FingerTutorialPlaySong::End() {
     microphoneRoutine.Stop();
     if (microphone) microphone->StopListening();
     if (heldToneIndex >= 0) OnSimulatedNoteEnd(heldToneIndex);
+    if (ButtonsMode())
+        if (PlaySongWithButtonsMode* buttons = buttonsMode.get()) buttons->FinishSoftly();
     isPlaying = false;
     if (PlayingIndicatorFiller* f = Filler()) f->FadeOut();
 }
@@ -411,8 +430,11 @@ void FingerTutorialPlaySong::OnNoteHit(SongNoteObject* note) {
             hit->transform()->setPosition(note->transform()->position());
             hitsObjects.emplace_back(hit);
         }
-        if (engine::GameObject* burst = engine::Templates::Instantiate(FlameBurstTemplate, container))
-            if (FlamePosition) burst->transform()->setPosition(FlamePosition->position());
+        if (engine::GameObject* burst = engine::Templates::Instantiate(FlameBurstTemplate, container)) {
+            // At the first tower flame, in the board's own frame, as the play scene places it.
+            if (TowerFlames* flames = PlayingPositions.get()) burst->transform()->setLocalPosition(flames->GetMainPosition());
+            else if (FlamePosition) burst->transform()->setPosition(FlamePosition->position());
+        }
     }
     HelperHold();
 }
@@ -456,11 +478,14 @@ void FingerTutorialPlaySong::OnPlayedNote(int noteIndex) {
 void FingerTutorialPlaySong::SetPlayingPositions(int index) {
     auto profile = UserProfile::Active();
     const RecorderType type = profile ? profile->GetRecorderType() : RecorderType::German;
-    OnPositionFlames.Invoke(Flute::GetFingerPositions(type, index));
+    const FingerPositions& row = Flute::GetFingerPositions(type, index);
+    if (TowerFlames* flames = PlayingPositions.get()) flames->PositionFlames(row);
+    OnPositionFlames.Invoke(row);
     if (notePlayer) notePlayer->PlayNote(index);
 }
 
 void FingerTutorialPlaySong::ClearPlayingPositions() {
+    if (TowerFlames* flames = PlayingPositions.get()) flames->ClearFlamePositions();
     OnClearFlamePositions.Invoke();
     if (notePlayer) notePlayer->DisableNote();
 }

@@ -28,6 +28,10 @@
 
 namespace tovrik {
 
+class PlaySongWithButtonsMode;
+class TailParticleSystemController;
+class TowerFlames;
+
 class PlayingIndicatorFiller : public engine::Component {
 public:
     static constexpr float Full = 0.999f;
@@ -74,7 +78,10 @@ public:
     std::string FlameBurstTemplate = "Prefabs/Flame Burst";
     engine::Ref<MicrophoneManager> microphone;
     engine::Ref<engine::Transform> GraphicsContainer;
-    engine::Ref<engine::Transform> FlamePosition;  // the first flame: where a hit's burst goes
+    engine::Ref<engine::Transform> FlamePosition;  // where a hit's burst goes without tower flames
+    engine::Ref<TowerFlames> PlayingPositions;
+    engine::Ref<TailParticleSystemController> tailParticles;
+    engine::Ref<PlaySongWithButtonsMode> buttonsMode;
     engine::Ref<PlayingIndicatorFiller> fillerForRecorder, fillerForButtons;
     engine::Ref<DudadNotePlayer> notePlayer;
     engine::Ref<GamePositions> gamePositions;

@@ -20,7 +20,12 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/AspectRatioFitters.h"
 #include "gameplay/play/GameScene.h"
+#include "gameplay/play/PlaySongWithButtonsMode.h"
+#include "gameplay/play/TailParticleSystemController.h"
+#include "gameplay/play/TowerFlames.h"
+#include "music/notes/Flute.h"
 #include "gameplay/tutorial/TutorialDialogs.h"
 #include "music/notes/LearnedNotes.h"
 #include "music/profiles/GameInputType.h"
@@ -72,6 +77,24 @@ Image* ButtonImage(const std::string& name, engine::Transform* parent, Vector2 p
     auto* button = image->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic.Reset(image);
     button->onClick.Add(std::move(onClick));
+    return image;
+}
+
+Image* Stretch(Image* image) {
+    auto* rt = image->rectTransform();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
+    rt->setSizeDelta({0, 0});
+    return image;
+}
+
+// Anchored to a corner of its parent, at `position` from it.
+Image* Corner(Image* image, Vector2 corner) {
+    auto* rt = image->rectTransform();
+    const Vector2 at = rt->anchoredPosition();
+    rt->setAnchorMin(corner);
+    rt->setAnchorMax(corner);
+    rt->setAnchoredPosition(at);
     return image;
 }
 
@@ -348,48 +371,93 @@ void FingerTutorialSceneController::SkipConfirmed() {
 // ---- The scene ----
 
 namespace {
+// The board's play area in the world: in front of the scene's canvas (which the main camera
+// draws behind every sprite) and under the board's own canvas (coaching text, indicator,
+// hints and note buttons), which a camera of its own draws over the world.
+constexpr float kBoardScale = 0.6f;
+constexpr engine::Vector3 kBoardOrigin{1.6f, 0.1f, 0};
+constexpr int kSceneCanvasOrder = -1000;
+const engine::Color kBoardSky{0.42f, 0.62f, 0.86f, 1};
+
+engine::Canvas* CameraCanvas(GameObject* go, engine::Camera* camera, int order) {
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 10;
+    canvas->sortingOrder = order;
+    auto* scaler = go->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    go->AddComponent<engine::GraphicRaycaster>();
+    return canvas;
+}
+
+GameObject* FieldSprite(const std::string& name, engine::Transform* parent, const std::string& sprite, Vector3 at,
+                        Vector3 scale, int order) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<engine::SpriteRenderer>(engine::Resources::Load<engine::Sprite>("Textures/Play Field/" + sprite))
+        ->sortingOrder = order;
+    go->transform()->setLocalPosition(at);
+    go->transform()->setLocalScale(scale);
+    return go;
+}
+
 void BuildScene(engine::Scene&) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = 5.0f;
     cameraObject->transform()->setLocalPosition({0, 0, -10});
+    cameraObject->AddComponent<AspectRatioFitterByOrthographicSize>()->minAspectRatioUpperBound = 16.0f / 9.0f;
 
     GameObject* eventSystem = GameObject::Create("EventSystem");
     eventSystem->AddComponent<engine::EventSystem>();
     eventSystem->AddComponent<engine::StandaloneInputModule>();
 
     GameObject* canvasObject = GameObject::CreateUI("Canvas");
-    canvasObject->AddComponent<engine::Canvas>();
-    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1920, 1080};
-    scaler->matchWidthOrHeight = 0.5f;
-    canvasObject->AddComponent<engine::GraphicRaycaster>();
+    CameraCanvas(canvasObject, camera, kSceneCanvasOrder);
     engine::Transform* canvas = canvasObject->transform();
-    ImageObject("Background", canvas, {0, 0}, {1920, 1080}, "Background")->raycastTarget = false;
+    Stretch(ImageObject("Background", canvas, {0, 0}, {0, 0}, "Background"));
+    // Laid out for 16:9; narrower screens show it smaller, whole.
     GameObject* chartParent = UIObject("Chart Parent", canvas, {0, 0}, {1920, 1080});
+    auto* chartFitter = chartParent->AddComponent<AspectRatioFitterByScale>();
+    chartFitter->scaleIfAboveMax = false;
+    chartFitter->scaleIfBelowMin = true;
+    chartFitter->invertScaling = true;
 
-    // The board: its user interface on the canvas, its play area in the world.
-    Image* boardBackground = ImageObject("Board Background", canvas, {0, 0}, {1920, 1080}, "Panel");
+    // The board's sky, behind its lanes.
+    Image* boardBackground = Stretch(ImageObject("Board Background", canvas, {0, 0}, {0, 0}, ""));
+    boardBackground->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Play Field/Sky"));
+    boardBackground->setColor(kBoardSky);
     boardBackground->raycastTarget = false;
     SetAlpha(boardBackground, 0);
-    GameObject* rightUI = UIObject("Menu Right UI", canvas, {0, 0}, {1920, 1080});
+
+    // The board's own canvas, over the world, seen by a camera far from the play area.
+    GameObject* boardCameraObject = GameObject::Create("Board Canvas Camera");
+    boardCameraObject->transform()->setLocalPosition({0, 1000, -10});
+    auto* boardCamera = boardCameraObject->AddComponent<engine::Camera>();
+    boardCamera->depth = 1;
+    boardCamera->clearFlags = engine::CameraClearFlags::Depth;
+    GameObject* boardCanvasObject = GameObject::CreateUI("Board Canvas");
+    CameraCanvas(boardCanvasObject, boardCamera, 0);
+    GameObject* rightUI = UIObject("Menu Right UI", boardCanvasObject->transform(), {0, 0}, {1920, 1080});
     rightUI->AddComponent<engine::CanvasGroup>()->setAlpha(0);
     rightUI->SetActive(false);
-    engine::TextUGUI* helper = TextObject("Play Helper Text", rightUI->transform(), {300, 300}, {900, 120}, 56);
+    engine::TextUGUI* helper = TextObject("Play Helper Text", rightUI->transform(), {300, 330}, {900, 120}, 56);
+    helper->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
     helper->raycastTarget = false;
 
     auto filler = [&](const std::string& name) {
-        GameObject* root = UIObject(name, rightUI->transform(), {-700, 0}, {120, 400});
+        GameObject* root = UIObject(name, rightUI->transform(), {-580, 0}, {100, 400});
         root->AddComponent<engine::CanvasGroup>()->setAlpha(0);
-        Image* frame = ImageObject("Frame", root->transform(), {0, 0}, {120, 400}, "Slider Track");
+        Image* frame = ImageObject("Frame", root->transform(), {0, 0}, {100, 400}, "Slider Track");
         frame->raycastTarget = false;
-        Image* fill = ImageObject("Fill", root->transform(), {0, 0}, {100, 380}, "Slider Fill");
+        Image* fill = ImageObject("Fill", root->transform(), {0, 0}, {80, 380}, "Slider Fill");
         fill->type = Image::Type::Filled;
         fill->fillMethod = Image::FillMethod::Vertical;
         fill->setFillAmount(0);
         fill->raycastTarget = false;
-        Image* glow = ImageObject("Glow", root->transform(), {0, 0}, {140, 420}, "Row Selected");
+        Image* glow = ImageObject("Glow", root->transform(), {0, 0}, {120, 420}, "Row Selected");
         glow->raycastTarget = false;
         SetAlpha(glow, 0);
         auto* f = root->AddComponent<PlayingIndicatorFiller>();
@@ -404,24 +472,44 @@ void BuildScene(engine::Scene&) {
     auto* hintsGroup = hintsPanel->AddComponent<engine::CanvasGroup>();
     hintsGroup->setAlpha(0);
     ImageObject("Hints Background", hintsPanel->transform(), {0, 0}, {1100, 160}, "Tooltip")->raycastTarget = false;
-    engine::TextUGUI* hintText = TextObject("Hint Text", hintsPanel->transform(), {0, 0}, {1060, 140}, 30);
+    engine::TextUGUI* hintText = TextObject("Hint Text", hintsPanel->transform(), {0, 6}, {1040, 130}, 30);
+    hintText->setColor({0.227f, 0.141f, 0.094f, 1});
+    hintText->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
     hintText->gameObject()->AddComponent<engine::Button>()->targetGraphic.Reset(hintText);
     auto* hints = hintsPanel->AddComponent<HintsController>();
     hints->hintsText.Reset(hintText);
 
+    // The note buttons of the button input mode: B on top, then A, beside the indicator.
+    GameObject* noteButtons = UIObject("Note Buttons", rightUI->transform(), {-710, 0}, {120, 520});
+    for (int i = 0; i < PlaySongWithButtonsMode::NButtons; ++i) {
+        Image* b = ImageObject("Note Button " + std::to_string(i), noteButtons->transform(),
+                               {0, 120.0f - 130.0f * static_cast<float>(i)}, {110, 110}, "");
+        b->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Play Field/Note Button"));
+        const int note = PlaySongWithButtonsMode::ButtonRecorderNote(i);
+        const engine::Color32 c = Flute::FluteIndexToColor(note);
+        b->setColor(engine::Color::Lerp(engine::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1), engine::Color::white(), 0.55f));
+        engine::TextUGUI* name = TextObject("Name", b->transform(), {0, 0}, {100, 80}, 46);
+        name->setColor({0.227f, 0.141f, 0.094f, 1});
+        name->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+        name->raycastTarget = false;
+        name->setText(Flute::FluteIndexToLocalizedName(DudadNameDisplayType::Name, note, 0));
+    }
+    noteButtons->SetActive(false);
+
+    // The play area: lanes, playing spots and the tower's flames.
     GameObject* rightGame = GameObject::Create("Menu Right Game");
     rightGame->SetActive(false);
     GameObject* container = GameObject::Create("GraphicsContainer", rightGame->transform());
-    container->transform()->setLocalPosition({-0.5f, -0.5f, 0});
-    container->transform()->setLocalScale({0.15f, 0.9f, 1});
+    container->transform()->setLocalPosition(kBoardOrigin);
+    container->transform()->setLocalScale({kBoardScale, kBoardScale, 1});
     auto* positions = container->AddComponent<GamePositions>();
+    constexpr float start = FingerTutorialScene::NoteStartX, hit = FingerTutorialScene::HitLineX;
     for (int lane = 0; lane < GamePositions::NLanes; ++lane) {
         const float y = FingerTutorialScene::TopLaneY - static_cast<float>(lane) * FingerTutorialScene::LaneSpacing;
-        GameObject* spot = GameObject::Create("Playing Spot " + std::to_string(lane), container->transform());
-        spot->AddComponent<engine::SpriteRenderer>(
-                engine::Resources::Load<engine::Sprite>("Textures/Play Field/Playing Spot"))
-            ->sortingOrder = -20;
-        spot->transform()->setLocalPosition({FingerTutorialScene::HitLineX, y, 0});
+        FieldSprite("Lane " + std::to_string(lane), container->transform(), "Lane", {(start + hit) / 2, y, 0},
+                    {hit - start, 1, 1}, -30);
+        GameObject* spot = FieldSprite("Playing Spot " + std::to_string(lane), container->transform(), "Playing Spot",
+                                       {hit, y, 0}, {1, 1, 1}, -20);
         positions->FrontPlayingSpots.emplace_back(spot->transform());
     }
     auto anchor = [&](const char* name, float x) {
@@ -429,23 +517,38 @@ void BuildScene(engine::Scene&) {
         go->transform()->setLocalPosition({x, 0, 0});
         return go->transform();
     };
-    positions->BackPlayingSpot.Reset(anchor("Back Playing Spot", FingerTutorialScene::HitLineX + 1.5f));
-    positions->NoteStartSpot.Reset(anchor("Note Start Spot", FingerTutorialScene::NoteStartX));
+    positions->BackPlayingSpot.Reset(
+        FieldSprite("Back Playing Spot", container->transform(), "Playing Spot Back", {hit + 1.5f, 0, 0}, {1, 1, 1}, -20)
+            ->transform());
+    positions->NoteStartSpot.Reset(anchor("Note Start Spot", start));
     positions->OffScreenSpot.Reset(anchor("Off Screen Spot", 60.0f));
-    engine::Transform* flame = anchor("Main Flame", FingerTutorialScene::HitLineX + 3.0f);
+    GameObject* flamesObject = GameObject::Create("Tower Flames", rightGame->transform());
+    auto* flames = flamesObject->AddComponent<TowerFlames>();
+    flames->PlayingPositionsContainer.Reset(container->transform());
+    flames->gamePositions.Reset(positions);
 
     GameObject* board = GameObject::Create("Tutorial Player", rightGame->transform());
     auto* notePlayer = board->AddComponent<DudadNotePlayer>();
     notePlayer->gamePositions.Reset(positions);
+    GameObject* particlesObject = GameObject::Create("Tail Particles", container->transform());
+    auto* particles = particlesObject->AddComponent<TailParticleSystemController>();
+    particles->NotePlayer.Reset(notePlayer);
+    particles->TailParticleSystemsParent.Reset(particlesObject->transform());
+    particles->gamePositions.Reset(positions);
     GameObject* micObject = GameObject::Create("Microphone", board->transform());
     auto* mic = micObject->AddComponent<MicrophoneManager>();
     auto* context = board->AddComponent<InputContextComponent>();
     context->enableOnAwake = false;
+    GameObject* buttonsHost = GameObject::Create("Note Buttons Mode", board->transform());
+    auto* buttons = buttonsHost->AddComponent<PlaySongWithButtonsMode>();
+    buttons->noRecorderModeButtonsParent.Reset(noteButtons->transform());
 
     auto* player = board->AddComponent<FingerTutorialPlaySong>();
     player->microphone.Reset(mic);
     player->GraphicsContainer.Reset(container->transform());
-    player->FlamePosition.Reset(flame);
+    player->PlayingPositions.Reset(flames);
+    player->tailParticles.Reset(particles);
+    player->buttonsMode.Reset(buttons);
     player->fillerForRecorder.Reset(recorderFiller);
     player->fillerForButtons.Reset(buttonsFiller);
     player->notePlayer.Reset(notePlayer);
@@ -463,14 +566,21 @@ void BuildScene(engine::Scene&) {
     controller->menuRightGameParent.Reset(rightGame->transform());
     controller->menuRightBackgroundImage.Reset(boardBackground);
     controller->hintsParent.Reset(hintsGroup);
-    controller->toTutorialButton.Reset(
-        ButtonImage("To Tutorial Button", canvas, {820, -420}, "Button Play", [controller] { controller->OnToTutorialButtonClick(); }));
-    Image* toBoard = ButtonImage("To Board Button", canvas, {-820, 420}, "Button Back",
-                                 [controller] { controller->OnToBoardButtonClick(); });
+    // The board's buttons on the board's canvas, the chart's on the scene's.
+    controller->toTutorialButton.Reset(Corner(ButtonImage("To Tutorial Button", canvas, {-110, 110}, "Button Play",
+                                                          [controller] { controller->OnToTutorialButtonClick(); }),
+                                              {1, 0}));
+    // Over the chart's back button, which stays where it is while the board is open.
+    Image* toBoard = Corner(ButtonImage("To Board Button", boardCanvasObject->transform(), {100, -100}, "Button Back",
+                                        [controller] { controller->OnToBoardButtonClick(); }),
+                            {0, 1});
     toBoard->gameObject()->SetActive(false);
     SetAlpha(toBoard, 0);
     controller->toBoardButton.Reset(toBoard);
-    Image* skip = ButtonImage("Skip Button", canvas, {820, -420}, "Button Orange", [controller] { controller->OnSkipButtonClick(); });
+    Image* skip = Corner(ButtonImage("Skip Button", boardCanvasObject->transform(), {-170, 90}, "Button Orange",
+                                     [controller] { controller->OnSkipButtonClick(); }),
+                         {1, 0});
+    skip->rectTransform()->setSizeDelta({256, 96});
     skip->gameObject()->SetActive(false);
     SetAlpha(skip, 0);
     controller->skipButton.Reset(skip);

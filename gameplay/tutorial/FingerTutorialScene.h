@@ -107,7 +107,7 @@ class FingerTutorialScene {
 public:
     static constexpr const char* SceneName = "Finger Tutorial";
     // Exercise board anchors (units, local to the board's note container).
-    static constexpr float NoteStartX = -20.0f;
+    static constexpr float NoteStartX = -10.0f;
     static constexpr float HitLineX = 10.0f;
     static constexpr float TopLaneY = 3.0f;
     static constexpr float LaneSpacing = 1.0f;

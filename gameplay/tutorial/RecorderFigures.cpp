@@ -65,12 +65,21 @@ HoleStatesController* MakeHoleColumn(engine::Transform* parent, Vector2 position
     return holes;
 }
 
+const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
+
 engine::TextUGUI* LabelWithFrame(engine::Transform* parent, Vector2 position) {
-    GameObject* frame = UIObject("Recorder Type Frame", parent, position, {260, 60});
-    ImageObject("Background", frame->transform(), {0, 0}, {260, 60},
+    GameObject* frame = UIObject("Recorder Type Frame", parent, position, {320, 64});
+    ImageObject("Background", frame->transform(), {0, 0}, {320, 64},
                 engine::Resources::Load<engine::Sprite>("Textures/Menus/Panel"));
-    auto* text = UIObject("Recorder Type Text", frame->transform(), {0, 0}, {250, 50})->AddComponent<engine::TextUGUI>();
+    auto* text = UIObject("Recorder Type Text", frame->transform(), {0, 0}, {300, 54})->AddComponent<engine::TextUGUI>();
     text->setFontSize(30);
+    text->setColor(kInk);
+    text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    // Long names in some languages shrink to fit the frame.
+    text->settings().autoSize = true;
+    text->settings().fontSizeMin = 18;
+    text->settings().fontSizeMax = 30;
+    text->SetDirty();
     text->raycastTarget = false;
     return text;
 }
@@ -217,6 +226,7 @@ void HoleStatesRecorder::RegisterTemplate() {
         Image* icon = ImageObject("Warning Icon", warning->transform(), {-100, 0}, {50, 50}, RecorderSprite("Warning German"));
         auto* text = UIObject("Warning Text", warning->transform(), {30, 0}, {200, 60})->AddComponent<engine::TextUGUI>();
         text->setFontSize(20);
+        text->setColor(kInk);
         text->raycastTarget = false;
         warning->transform()->setLocalScale(Vector3::zero());
         auto* diagram = root->AddComponent<HoleStatesRecorder>();
@@ -338,40 +348,51 @@ void ZovevaWithRecorder::RegisterTemplate() {
                     engine::Resources::Load<engine::Sprite>("Textures/Zoveva/Zoveva With Recorder"));
         auto* sprites = root->AddComponent<TutorialFingersSprites>();
         sprites->LoadFromResources();
-        Image* recorderImage = ImageObject("Recorder", root->transform(), {0, -20}, {70, 420}, RecorderSprite("Recorder German"));
+        // Over the recorder the picture draws in her hands (its holes at the heights below).
+        Image* recorderImage = ImageObject("Recorder", root->transform(), {0, -124}, {52, 291}, RecorderSprite("Recorder German"));
         auto* figure = root->AddComponent<ZovevaWithRecorder>();
         figure->fingerSprites.Reset(sprites);
         figure->warningIconGerman = RecorderSprite("Warning German");
         figure->warningIconBaroque = RecorderSprite("Warning Baroque");
         figure->recorder.Reset(recorderImage);
-        // Left hand above the right, as the holes run down the recorder.
+        // Each fingertip lies on its hole: the left hand (upper holes) reaches in from her left
+        // (the right of the picture), the right hand from the other side; the thumb sits above
+        // the top hole, the left little finger rests beside the recorder.
         struct FingerPlace {
             const char* name;
             engine::Ref<Image> ZovevaWithRecorder::*field;
-            float y;
+            float x, y, turn, size;
         };
+        constexpr float kTip = 10;  // from a finger picture's centre to its fingertip, at size 1
         const FingerPlace places[] = {
-            {"L5", &ZovevaWithRecorder::fingerL5, 170}, {"L1", &ZovevaWithRecorder::fingerL1, 140},
-            {"L2", &ZovevaWithRecorder::fingerL2, 100}, {"L3", &ZovevaWithRecorder::fingerL3, 60},
-            {"L4", &ZovevaWithRecorder::fingerL4, 30},  {"R1", &ZovevaWithRecorder::fingerR1, -10},
-            {"R2", &ZovevaWithRecorder::fingerR2, -50}, {"R3", &ZovevaWithRecorder::fingerR3, -90},
-            {"R4", &ZovevaWithRecorder::fingerR4, -130},
+            {"L5", &ZovevaWithRecorder::fingerL5, -kTip * 0.8f, -52, 90, 0.8f},
+            {"L1", &ZovevaWithRecorder::fingerL1, kTip, -75, -90, 1},
+            {"L2", &ZovevaWithRecorder::fingerL2, kTip, -98, -90, 1},
+            {"L3", &ZovevaWithRecorder::fingerL3, kTip, -120, -90, 1},
+            {"L4", &ZovevaWithRecorder::fingerL4, kTip + 30, -149, -90, 0.8f},
+            {"R1", &ZovevaWithRecorder::fingerR1, -kTip, -149, 90, 1},
+            {"R2", &ZovevaWithRecorder::fingerR2, -kTip, -172, 90, 1},
+            {"R3", &ZovevaWithRecorder::fingerR3, -kTip, -194, 90, 1},
+            {"R4", &ZovevaWithRecorder::fingerR4, -kTip, -217, 90, 1},
         };
         for (const FingerPlace& p : places) {
             const std::string open = std::string(p.name) + " Open";
-            (figure->*(p.field))
-                .Reset(ImageObject(std::string("Finger ") + p.name, root->transform(), {40, p.y}, {90, 40},
-                                   engine::Resources::Load<engine::Sprite>(TutorialFingersSprites::ResourceFolder + open)));
+            Image* finger = ImageObject(std::string("Finger ") + p.name, root->transform(), {p.x, p.y},
+                                        {30 * p.size, 45 * p.size},
+                                        engine::Resources::Load<engine::Sprite>(TutorialFingersSprites::ResourceFolder + open));
+            finger->transform()->setLocalRotation(engine::Quaternion::Euler(0, 0, p.turn));
+            finger->raycastTarget = false;
+            (figure->*(p.field)).Reset(finger);
         }
         auto warning = [&](const char* name, float y) {
-            Image* icon = ImageObject(std::string("Half Hole ") + name, root->transform(), {110, y}, {36, 36},
+            Image* icon = ImageObject(std::string("Half Hole ") + name, root->transform(), {70, y}, {32, 32},
                                       RecorderSprite("Warning German"));
             icon->gameObject()->SetActive(false);
             return icon;
         };
-        figure->halfHoleIndicator_L5.Reset(warning("L5", 170));
-        figure->halfHoleIndicator_R3.Reset(warning("R3", -90));
-        figure->halfHoleIndicator_R4.Reset(warning("R4", -130));
+        figure->halfHoleIndicator_L5.Reset(warning("L5", -52));
+        figure->halfHoleIndicator_R3.Reset(warning("R3", -194));
+        figure->halfHoleIndicator_R4.Reset(warning("R4", -217));
         figure->holeStatesController.Reset(MakeHoleColumn(root->transform(), {-170, 0}));
         figure->recorderTypeText.Reset(LabelWithFrame(root->transform(), {0, 300}));
         figure->recorderTypeText->transform()->parent()->setLocalScale(Vector3{0, 0, 1});

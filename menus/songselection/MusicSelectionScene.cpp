@@ -35,6 +35,7 @@
 #include "menus/songselection/PlayableSongObject.h"
 #include "menus/songselection/PreviewableSongObject.h"
 #include "music/notes/LearnedNotes.h"
+#include "sheet/MusicSheetController.h"
 
 namespace tovrik {
 
@@ -268,6 +269,7 @@ void BuildScene(engine::Scene&) {
 
     auto* controller = root->AddComponent<MusicSelectionSceneController>();
     controller->musicListTemplate = MusicSelectionScene::MusicListTemplate;
+    controller->sheetMenuTemplate = MusicSheetController::TemplatePath;
 
     // The paper scroll: two rolls with the mask between them, which holds the lists.
     GameObject* maskObject = GameObject::CreateUI("Mask", root->transform());
@@ -379,6 +381,7 @@ void MusicSelectionScene::RegisterTemplates() {
     Templates::Register(LevelLabelTemplate, BuildLevelLabel);
     Templates::Register(LevelPictureTemplate, BuildPicture);
     Templates::Register(MusicList::RecorderOrderButtonTemplate, BuildRecorderOrderButton);
+    if (!Templates::Has(MusicSheetController::TemplatePath)) MusicSheetController::RegisterTemplate();
     // The monster sprite set belongs to the play scene's pictures; made here when nobody else has.
     if (!Templates::Has(MusicList::MiniDudadSpritesTemplate))
         Templates::Register(MusicList::MiniDudadSpritesTemplate, BuildMiniDudadSprites);

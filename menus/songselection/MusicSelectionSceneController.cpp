@@ -27,6 +27,7 @@
 #include "music/packs/MusicDlcManager.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "sheet/MusicSheetController.h"
 
 namespace tovrik {
 
@@ -72,7 +73,7 @@ void MusicSelectionSceneController::OnDestroy() {
         coverFlow_->OnEnterCoverDetails.Remove(enterDetailsId_);
         coverFlow_->OnExitCoverDetails.Remove(exitDetailsId_);
     }
-    if (sheetOwner_ && musicSheetController_) musicSheetController_->OnExit.Remove(sheetExitId_);
+    if (musicSheetController_) musicSheetController_->OnExit.Remove(sheetExitId_);
     switchSequence_.Kill();
 }
 
@@ -123,14 +124,15 @@ void MusicSelectionSceneController::Setup() {
     }
 
     // 6. The sheet panel, made once and kept hidden.
-    if (BuildSheetPanel) {
-        musicSheetController_ = BuildSheetPanel(transform());
-        if (musicSheetController_ && musicSheetController_->Object()) {
-            sheetOwner_ = engine::Ref<engine::Object>(musicSheetController_->Object());
-            musicSheetController_->MoveSheet(MenuMoveDelta, 0, 0, 0);
-            sheetExitId_ = musicSheetController_->OnExit.Add([this] { ExitFromMusicSheetMenu(); });
-        } else {
-            musicSheetController_ = nullptr;
+    if (!sheetMenuTemplate.empty()) {
+        if (engine::GameObject* panel = engine::Templates::Instantiate(sheetMenuTemplate, transform())) {
+            musicSheetController_ = engine::Ref<MusicSheetController>(panel->GetComponent<MusicSheetController>());
+            if (musicSheetController_) {
+                musicSheetController_->MoveSheet(MenuMoveDelta, 0, 0, 0);
+                sheetExitId_ = musicSheetController_->OnExit.Add([this] { ExitFromMusicSheetMenu(); });
+            } else {
+                Log::Error("The sheet-music template has no sheet-music panel: " + sheetMenuTemplate);
+            }
         }
     }
 
@@ -332,13 +334,13 @@ void MusicSelectionSceneController::FadeButton(engine::Button* button, bool show
 // ---- the sheet panel ---------------------------------------------------------------------
 
 void MusicSelectionSceneController::OnSheetButtonClick(const SheetButtonClickEvent& e) {
-    if (!musicSheetController_ || !sheetOwner_) {
+    if (!musicSheetController_) {
         Log::Warning("No sheet-music panel in this scene");
         return;
     }
     if (musicSheetController_->IsMoving()) return;
-    SetContext(musicSheetController_->InputContext(), true);
-    musicSheetController_->Object()->SetActive(true);
+    SetContext(musicSheetController_->InputContext.get(), true);
+    musicSheetController_->gameObject()->SetActive(true);
     musicSheetController_->LoadSong(e.songInfo);
     musicSheetController_->MoveSheet(0, 1, MenuMoveDuration, 1);
     if (auto* global = globalObjectsParent.get()) {
@@ -362,7 +364,7 @@ void MusicSelectionSceneController::OnSheetButtonClick(const SheetButtonClickEve
 
 void MusicSelectionSceneController::ExitFromMusicSheetMenu() {
     if (!musicSheetController_ || musicSheetController_->IsMoving()) return;
-    SetContext(musicSheetController_->InputContext(), false);
+    SetContext(musicSheetController_->InputContext.get(), false);
     musicSheetController_->MoveSheet(MenuMoveDelta, 0, MenuMoveDuration, 0);
     if (auto* global = globalObjectsParent.get()) {
         engine::DOLocalMoveX(global, 0, MenuMoveDuration);

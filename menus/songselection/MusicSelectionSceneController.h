@@ -24,8 +24,8 @@ class Transform;
 namespace tovrik {
 
 class MusicList;
+class MusicSheetController;
 class PackBrowser;
-class SheetPanel;
 struct SheetButtonClickEvent;
 
 enum class MusicSelectionMenuState { MainList = 0, DlcList = 1 };
@@ -46,12 +46,12 @@ public:
 
     // Makers of the parts other subsystems own; unset, the scene goes without them.
     static inline std::function<PackBrowser*(engine::Transform* parent)> BuildPackBrowser;
-    static inline std::function<SheetPanel*(engine::Transform* parent)> BuildSheetPanel;
     // The offline build hides every online feature.
     static inline bool OfflineBuild = false;
 
     // Wired in the scene.
     std::string musicListTemplate;
+    std::string sheetMenuTemplate;
     engine::Ref<engine::Transform> globalObjectsParent;
     engine::Ref<engine::Button> sceneBackButton;
     engine::Ref<engine::Button> switchToRecorderModeButton;
@@ -67,6 +67,7 @@ public:
     engine::Ref<engine::Transform> coverFlowParent;  // where the pack browser goes
 
     MusicList* mainMusicList() const { return mainMusicList_.get(); }
+    MusicSheetController* musicSheetController() const { return musicSheetController_.get(); }
     PackBrowser* coverFlow() const { return coverFlow_; }
     MusicSelectionMenuState musicSelectionMenuState() const { return musicSelectionMenuState_; }
 
@@ -106,8 +107,7 @@ private:
     engine::Ref<MusicList> mainMusicList_;
     PackBrowser* coverFlow_ = nullptr;
     engine::Ref<engine::Object> coverFlowOwner_;
-    SheetPanel* musicSheetController_ = nullptr;
-    engine::Ref<engine::Object> sheetOwner_;
+    engine::Ref<MusicSheetController> musicSheetController_;
     float coverDetailsOriginalX_ = 0;
     float musicSelectionOriginalX_ = 0;
     MusicSelectionMenuState musicSelectionMenuState_ = MusicSelectionMenuState::MainList;

@@ -2,7 +2,6 @@
 // The place of the pack browser (the cover flow of song packs with a pack's details and song
 // list) in the song selection. The cover flow implements it; the scene only drives it.
 #include <functional>
-#include <memory>
 
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
@@ -43,19 +42,6 @@ public:
 
     engine::Event<> OnEnterCoverDetails;
     engine::Event<> OnExitCoverDetails;
-};
-
-// The sheet-music panel as the song selection uses it.
-class SheetPanel {
-public:
-    virtual ~SheetPanel() = default;
-    virtual engine::GameObject* Object() = 0;
-    virtual InputContextComponent* InputContext() = 0;
-    virtual bool IsMoving() const = 0;
-    virtual void LoadSong(const std::shared_ptr<struct SongInfo>& song) = 0;
-    // Slides to local x and scale over the duration; an alpha of 0 hides it at the end.
-    virtual void MoveSheet(float x, float scale, float duration, float alpha) = 0;
-    engine::Event<> OnExit;
 };
 
 }  // namespace tovrik

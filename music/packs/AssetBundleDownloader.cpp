@@ -26,6 +26,23 @@ std::string NormaliseParameters(const std::string& parameters) {
     return parameters.front() == '?' ? parameters : "?" + parameters;
 }
 
+// Dates carry no time zone; two days cover any zone and a clock a little off.
+constexpr std::chrono::hours kFutureMargin{48};
+
+// A date this device's clock has not reached cannot come from a correct list: kept as it
+// stands, it would make every later list and file look older than what is on disk.
+bool FromTheFuture(const DlcDateTime& date) {
+    return DlcDateTime::FromTimePoint(std::chrono::system_clock::now() + kFutureMargin) < date;
+}
+
+// The server has a newer file than the copy on disk. A copy dated in the future is only
+// current while the server still gives that very date.
+bool IsOutdated(const AssetBundleInfo& info) {
+    if (!info.LastUpdate || !info.LastLocalUpdate) return false;
+    return *info.LastLocalUpdate < *info.LastUpdate ||
+           (FromTheFuture(*info.LastLocalUpdate) && *info.LastLocalUpdate != *info.LastUpdate);
+}
+
 }  // namespace
 
 // --- ExtendedWWW
@@ -44,19 +61,18 @@ AssetBundleDownloader::ExtendedWWW::~ExtendedWWW() {
 }
 
 Routine AssetBundleDownloader::ExtendedWWW::WaitForDownload(std::shared_ptr<ExtendedWWW> www) {
-    float lastProgress = -1.0f;
-    float stallTime = 0.0f;
+    std::uint64_t markBytes = www->downloadedBytes();
+    double markTime = engine::Time::realtimeSinceStartupAsDouble();
     while (true) {
         if (www->isDisposed() || www->isDone()) co_return;
-        float progress = www->progress();
-        if (progress != lastProgress) {
-            lastProgress = progress;
-            stallTime = 0.0f;
-        } else if (stallTime >= timeoutSeconds) {
+        const std::uint64_t bytes = www->downloadedBytes();
+        const double now = engine::Time::realtimeSinceStartupAsDouble();
+        if (bytes >= markBytes + stallBytes) {
+            markBytes = bytes;
+            markTime = now;
+        } else if (now - markTime >= timeoutSeconds) {
             www->TimeOut();
             co_return;
-        } else {
-            stallTime += engine::Time::deltaTime();
         }
         co_await engine::NextFrame{};
     }
@@ -82,7 +98,12 @@ void AssetBundleDownloader::ExtendedWWW::Fail(std::string text) {
 
 std::string AssetBundleDownloader::ExtendedWWW::error() const {
     std::string text;
-    if (!disposed_ && !timedOut_ && webRequest_) text = webRequest_->error();
+    if (!disposed_ && !timedOut_ && webRequest_) {
+        text = webRequest_->error();
+        const long code = webRequest_->responseCode();
+        if (text.empty() && webRequest_->isDone() && code >= 300 && code < 400)
+            text = "HTTP " + std::to_string(code) + ": a redirect, which is not followed";
+    }
     if (!_error.empty()) {
         if (!text.empty()) text += "\n";
         text += _error;
@@ -106,6 +127,10 @@ bool AssetBundleDownloader::ExtendedWWW::isInFlight() const {
 
 float AssetBundleDownloader::ExtendedWWW::progress() const {
     return webRequest_ && !disposed_ ? webRequest_->downloadProgress() : 0.0f;
+}
+
+std::uint64_t AssetBundleDownloader::ExtendedWWW::downloadedBytes() const {
+    return webRequest_ && !disposed_ ? webRequest_->downloadedBytes() : 0;
 }
 
 std::string AssetBundleDownloader::ExtendedWWW::text() const {
@@ -209,7 +234,13 @@ void AssetBundleDownloader::updateLocalList(const std::string& relativeDlcPath, 
 }
 
 void AssetBundleDownloader::ApplyRemoteList(const std::string& relativeDlcPath, const AssetBundleList& remote) {
-    if (getLocalList(relativeDlcPath).LastUpdate < remote.LastUpdate) updateLocalList(relativeDlcPath, remote);
+    DlcDateTime local = getLocalList(relativeDlcPath).LastUpdate;
+    if (FromTheFuture(local)) {
+        Log::Warning("The local pack list is dated " + local.ToString() +
+                     ", which has not come yet; the store's list replaces it");
+        local = DlcDateTime::MinValue();
+    }
+    if (local < remote.LastUpdate) updateLocalList(relativeDlcPath, remote);
     lastUpdateCheck = std::chrono::system_clock::now();
 }
 
@@ -242,7 +273,8 @@ std::shared_ptr<AssetBundleDownloader::ExtendedWWW> AssetBundleDownloader::begin
                                                                                     const std::string& address,
                                                                                     const std::string& parameters,
                                                                                     std::uint64_t maxBytes) {
-    auto www = std::make_shared<ExtendedWWW>(address + id + NormaliseParameters(parameters), maxBytes, Lifetime());
+    auto www = std::make_shared<ExtendedWWW>(address + DlcIds::AddressPath(id) + NormaliseParameters(parameters),
+                                             maxBytes, Lifetime());
     if (DownloadPtr d = tryGetDownload(id))
         d->SetWWW(www);
     else
@@ -321,9 +353,8 @@ void AssetBundleDownloader::DownloadRequestedFiles(const std::string& relativeDl
     // Copied: a download that starts at once may save the list while this walks it.
     const std::vector<AssetBundleInfo> entries = getLocalList(relativeDlcPath).AssetBundles;
     for (const AssetBundleInfo& entry : entries) {
-        const bool needsDownload = !entry.LastLocalUpdate ||
-                                   (entry.LastUpdate && *entry.LastUpdate > *entry.LastLocalUpdate) ||
-                                   !FileAccess::Exists(relativeDlcPath + entry.Id);
+        const bool needsDownload =
+            !entry.LastLocalUpdate || IsOutdated(entry) || !FileAccess::Exists(relativeDlcPath + entry.Id);
         if (!needsDownload || (filter && !filter(entry.Id)) || !tryDisposeAndRemove(entry.Id)) continue;
         auto download = std::make_shared<Download>(
             entry.Id, downloadAndSaveFile(entry.Id, relativeDlcPath, downloadUrl, parameters,
@@ -462,8 +493,7 @@ std::vector<std::string> AssetBundleDownloader::GetIdList(const std::string& rel
 std::vector<std::string> AssetBundleDownloader::GetOutdatedIdList(const std::string& relativeDlcPath) {
     std::vector<std::string> ids;
     for (const AssetBundleInfo& info : getLocalList(relativeDlcPath).AssetBundles) {
-        const bool older = info.LastUpdate && info.LastLocalUpdate && *info.LastLocalUpdate < *info.LastUpdate;
-        if (older || !FileAccess::Exists(relativeDlcPath + info.Id)) ids.push_back(info.Id);
+        if (IsOutdated(info) || !FileAccess::Exists(relativeDlcPath + info.Id)) ids.push_back(info.Id);
     }
     return ids;
 }

@@ -3,7 +3,7 @@
 // local copy "dlclist" (with the server date of every file's copy on the device) and
 // downloads listed files into the pack folder. Queued downloads run one at a time behind
 // a worker; the list download and out-of-queue downloads run beside them. Every request
-// has a stall time-out on the game's clock; nothing is retried automatically.
+// has a stall time-out on the real clock; nothing is retried automatically.
 //
 // Ids come from the network: the lists refuse every id that is not a safe relative path
 // (DlcIds::IsSafe), so nothing here writes, downloads or deletes outside the pack folder.
@@ -35,6 +35,9 @@ public:
     class ExtendedWWW {
     public:
         static constexpr float timeoutSeconds = 10.0f;
+        // A request stalls when fewer bytes than this arrive in timeoutSeconds: a peer that
+        // trickles a byte now and then holds the connection as surely as a silent one.
+        static constexpr std::uint64_t stallBytes = 1024;
 
         // maxBytes: a larger body is refused (0 = the handler's default).
         ExtendedWWW(std::string url, std::uint64_t maxBytes, std::weak_ptr<const void> owner);
@@ -42,12 +45,14 @@ public:
         ExtendedWWW(const ExtendedWWW&) = delete;
         ExtendedWWW& operator=(const ExtendedWWW&) = delete;
 
-        // Ends when the request is released or done, or after timeoutSeconds of scaled
-        // time without progress: then the request is aborted and reports "Timeout".
+        // Ends when the request is released or done, or after timeoutSeconds on the real
+        // clock in which fewer than stallBytes arrived: then the request is aborted and
+        // reports "Timeout". A paused game does not hold the clock.
         static engine::Routine WaitForDownload(std::shared_ptr<ExtendedWWW> www);
 
         void Dispose();
-        // The request's own error (unless released or timed out), then the extra one.
+        // The request's own error (unless released or timed out), then the extra one. A 3xx
+        // answer is an error too: redirects are not followed, so it carries no file.
         std::string error() const;
         // Marks a request that arrived but cannot be used (not a bundle, not saved).
         void Fail(std::string text);
@@ -61,6 +66,7 @@ public:
         // Sent, not released, not done and not timed out.
         bool isInFlight() const;
         float progress() const;
+        std::uint64_t downloadedBytes() const;
         bool isDisposed() const { return disposed_; }
         std::string text() const;
         std::vector<std::uint8_t> bytes() const;

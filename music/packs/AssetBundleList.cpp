@@ -71,6 +71,16 @@ std::string DlcDateTime::ToString() const {
     return buffer;
 }
 
+DlcDateTime DlcDateTime::FromTimePoint(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> clock{floor<seconds>(time - day)};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(clock.hours().count()),
+            static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())};
+}
+
 AssetBundleList AssetBundleList::FromJson(std::string_view json, std::string_view what) {
     nlohmann::json root;
     try {

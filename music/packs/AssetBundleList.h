@@ -5,6 +5,7 @@
 //   { "LastUpdate": "2024-03-01T12:00:00",
 //     "AssetBundles": [ { "Id": "p1/base", "LastUpdate": "2024-03-01T12:00:00",
 //                         "LastLocalUpdate": null }, ... ] }
+#include <chrono>
 #include <compare>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct DlcDateTime {
     static DlcDateTime FromString(std::string_view text);
     // Four-digit year, two digits for every other part.
     std::string ToString() const;
+    // The date and time (UTC) of a clock reading.
+    static DlcDateTime FromTimePoint(std::chrono::system_clock::time_point time);
 };
 
 struct AssetBundleInfo {

@@ -64,6 +64,25 @@ bool BelongsToPack(std::string_view id, std::string_view packId) {
            id[packId.size()] == '/';
 }
 
+std::string AddressPath(std::string_view id) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(id.size());
+    for (char c : id) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved || c == '/') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string WithoutQuery(std::string_view url) { return engine::WebRequest::AddressForLog(url); }
 
 }  // namespace tovrik::DlcIds

@@ -27,6 +27,10 @@ std::string SongIdOf(std::string_view id);
 // "p1" never matches "p10/base". An empty pack id matches nothing.
 bool BelongsToPack(std::string_view id, std::string_view packId);
 
+// The id as the path of an address: every segment percent-encoded (RFC 3986), so a pack
+// folder "my pack" is asked for as "my%20pack"; the slashes stay.
+std::string AddressPath(std::string_view id);
+
 // An address without its query: the store's parameters are never logged.
 std::string WithoutQuery(std::string_view url);
 

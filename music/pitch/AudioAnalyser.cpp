@@ -1,5 +1,6 @@
 #include "music/pitch/AudioAnalyser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,13 @@ constexpr int kPitchRecordsPerSecond = 100;
 constexpr float kDetectLevelThreshold = 0.005f;
 // Sound more than this far under the decaying peak counts as its echo.
 constexpr float kSilenceBarDb = 10.0f;
+// The newest samples' level, in windows of 5 ms: a fall this far under the note's decaying
+// peak breaks the note off (the tongue stops the air, or the note ends), and a rise this far
+// from the dip's floor is a new attack. The block is too long to show a 40 ms dip.
+constexpr float kLevelWindowSec = 0.005f;
+constexpr float kBreakDropDb = 8.0f;
+constexpr float kAttackRiseDb = 6.0f;
+constexpr float kLevelFloorDb = -120.0f;
 constexpr float kMinusInfinity = -std::numeric_limits<float>::infinity();
 }  // namespace
 
@@ -28,6 +36,9 @@ void AudioAnalyser::Initialize(engine::AudioSource* source, int outputSampleRate
     }
     audioSource = source;
     AudioProcessingUtils::CreateStereoArrays(samples, samples1, BlockLength(outputSampleRate));
+    AudioProcessingUtils::CreateStereoArrays(feed, feed1, engine::AudioSource::OutputHistoryFrames());
+    // What the source played before this start is not the player's.
+    fedUntil = source ? source->outputFrames() : 0;
     if (pitchTracker) return;
     pitchTracker = std::make_unique<PitchTrackerNamespace::PitchTracker>(false);
     pitchTracker->SetSampleRate(outputSampleRate);
@@ -38,6 +49,7 @@ void AudioAnalyser::Initialize(engine::AudioSource* source, int outputSampleRate
         if (record.Pitch > 0.0f) noteIndex = record.MidiNote - 12;
     });
     pitchTracker->Setup();
+    levelWindow = std::max(1, static_cast<int>(outputSampleRate * kLevelWindowSec));
 }
 
 void AudioAnalyser::Update() {
@@ -46,14 +58,95 @@ void AudioAnalyser::Update() {
         reportedNotInitialized = true;
         return;
     }
-    AudioProcessingUtils::FillSamples(audioSource.get(), samples, samples1);
-    pitchTracker->ProcessBuffer(std::span<const float>(samples), static_cast<int>(samples.size()));
+    engine::AudioSource* source = audioSource.get();
+    AudioProcessingUtils::FillSamples(source, samples, samples1);
+    const int fresh = ReadNewSamples(source);
+    const Articulation articulation = FollowLevel(fresh);
+    // Each sample heard once, in order: the tracker's filters and buffers take their input as
+    // one stream.
+    if (fresh > 0) pitchTracker->ProcessBuffer(std::span<const float>(feed.data(), static_cast<size_t>(fresh)), fresh);
     float amp = AudioProcessingUtils::CalculateAmplitudeOfSamples(samples, DbReference);
     // A non-finite sample must not poison the remembered peak.
     if (std::isnan(amp)) amp = kMinusInfinity;
-    const int note = FilterWithVolumeReduction(noteIndex, amp, engine::Time::deltaTime());
-    OnPlayedNote.Invoke(note);
+    const float dt = engine::Time::deltaTime();
+    int note = noteIndex;
+    if (articulation == Articulation::Break) {
+        // The note stopped for a moment (tonguing): one frame of silence, so that the same
+        // note played on counts as a new one.
+        brokenNote = reportedNote != NOTE_INDEX_OF_SILENCE ? reportedNote : brokenNote;
+        attackedSinceBreak = false;
+        note = NOTE_INDEX_OF_SILENCE;
+    } else if (brokenNote != NOTE_INDEX_OF_SILENCE) {
+        // After a break the same note, or an octave of it, comes back only with a new attack
+        // (the level rises before the pitch is found): until then it is the note dying away,
+        // and a quiet tail is easily heard an octave off. Any other note is a new one.
+        attackedSinceBreak = attackedSinceBreak || articulation == Articulation::Attack;
+        if (note != NOTE_INDEX_OF_SILENCE) {
+            const bool tail = (note - brokenNote) % 12 == 0;
+            if (attackedSinceBreak || !tail) {
+                if (tail) ResetVolumeReduction(kMinusInfinity);
+                brokenNote = NOTE_INDEX_OF_SILENCE;
+            } else {
+                note = NOTE_INDEX_OF_SILENCE;
+            }
+        }
+    }
+    const int reported = FilterWithVolumeReduction(note, amp, dt);
+    if (reported != NOTE_INDEX_OF_SILENCE && reported != reportedNote) {
+        // Another note: its own level is the one to fall from.
+        noteLevel = lastLevel;
+        dipping = false;
+    }
+    reportedNote = reported;
+    OnPlayedNote.Invoke(reported);
     noteIndex = NOTE_INDEX_OF_SILENCE;
+}
+
+int AudioAnalyser::ReadNewSamples(engine::AudioSource* source) {
+    if (!source) return 0;
+    const int64_t end = source->outputFrames();
+    // After a long stall only the newest kept frames are left to hear.
+    const int64_t count = std::min<int64_t>(end - fedUntil, static_cast<int64_t>(feed.size()));
+    fedUntil = end;
+    if (count <= 0) return 0;
+    const int n = static_cast<int>(count);
+    AudioProcessingUtils::FillSamplesAt(source, end - count, n, feed, feed1);
+    return n;
+}
+
+AudioAnalyser::Articulation AudioAnalyser::FollowLevel(int count) {
+    Articulation result = Articulation::None;
+    const float decayPerWindow = volumeDecay * kLevelWindowSec;
+    for (int i = 0; i < count; ++i) {
+        const float x = std::isfinite(feed[static_cast<size_t>(i)]) ? feed[static_cast<size_t>(i)] : 0.0f;
+        levelSum += x * x;
+        if (++levelCount < levelWindow) continue;
+        const float level = levelSum > 0.0f ? 10.0f * std::log10(levelSum / static_cast<float>(levelCount)) : kLevelFloorDb;
+        levelSum = 0.0f;
+        levelCount = 0;
+        lastLevel = level;
+        noteLevel = std::max(noteLevel + decayPerWindow, level);
+        if (!dipping) {
+            // Only a note being reported can be broken off.
+            if (reportedNote != NOTE_INDEX_OF_SILENCE && level < noteLevel - kBreakDropDb) {
+                dipping = true;
+                dipFloor = level;
+                result = Articulation::Break;
+                pendingAttack = false;
+            }
+        } else {
+            dipFloor = std::min(dipFloor, level);
+            if (level >= dipFloor + kAttackRiseDb) {
+                dipping = false;
+                noteLevel = level;
+                if (result != Articulation::Break) result = Articulation::Attack;
+                else pendingAttack = true;
+            }
+        }
+    }
+    if (result == Articulation::None && pendingAttack) result = Articulation::Attack;
+    if (result != Articulation::Break) pendingAttack = false;
+    return result;
 }
 
 int AudioAnalyser::FilterWithVolumeReduction(int note, float amp, float dt) {

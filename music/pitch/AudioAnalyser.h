@@ -1,7 +1,10 @@
 #pragma once
-// Turns the microphone into one note number per frame: the newest output block of the
-// microphone's audio source goes through the pitch tracker, and the last pitched record of
-// the frame, filtered against the block's loudness, is raised as OnPlayedNote (0: silence).
+// Turns the microphone into one note number per frame: what the microphone's audio source
+// has output since the last frame goes through the pitch tracker, and the last pitched record
+// of the frame, filtered against the loudness of the newest output block, is raised as
+// OnPlayedNote (0: silence). A short dip in the level (tonguing) breaks a note off for a
+// frame, so that the same note played again counts as a new one.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,16 +51,30 @@ public:
     bool IsBelowVolumeThreshold() const { return isBelowVolumeThreshold; }
     int PreviousNoteIndex() const { return previousNoteIndex; }
 
-    // Loudness filter settings.
-    int noteIndexDifference = 1;
+    // Loudness filter settings. A note other than the last one is always a new note: with a
+    // difference of one, a semitone step to a quieter note was taken for a wobble and
+    // reported as the old note until the peak had decayed to its level.
+    int noteIndexDifference = 0;
     float silenceTimerMax = 2.0f;
     float thresholdIncrease = 6.0f;
     float volumeDecay = -15.0f;
 
 private:
+    enum class Articulation { None, Break, Attack };
+    // The source's output since the last frame into feed; returns how many samples.
+    int ReadNewSamples(engine::AudioSource* source);
+    // Follows the level of the new samples: whether the note was broken off, or attacked
+    // again after a break, in them.
+    Articulation FollowLevel(int count);
+
     engine::Ref<engine::AudioSource> audioSource;
     std::vector<float> samples;
     std::vector<float> samples1;
+    // The tracker hears each output frame of the source once, in order: the frames made
+    // since the last frame, up to the source's kept history.
+    std::vector<float> feed;
+    std::vector<float> feed1;
+    int64_t fedUntil = 0;
     std::unique_ptr<PitchTrackerNamespace::PitchTracker> pitchTracker;
     int noteIndex = NOTE_INDEX_OF_SILENCE;
 
@@ -66,6 +83,18 @@ private:
     bool isBelowVolumeThreshold = false;
     float silenceTimer = 0.0f;
     bool reportedNotInitialized = false;
+
+    int reportedNote = NOTE_INDEX_OF_SILENCE;
+    int brokenNote = NOTE_INDEX_OF_SILENCE;  // the note broken off, until it is attacked again
+    bool attackedSinceBreak = false;
+    int levelWindow = 1;
+    float levelSum = 0.0f;
+    int levelCount = 0;
+    float noteLevel = -120.0f;  // dB, the decaying peak of the level
+    float lastLevel = -120.0f;
+    bool dipping = false;
+    float dipFloor = 0.0f;
+    bool pendingAttack = false;
 };
 
 }  // namespace tovrik

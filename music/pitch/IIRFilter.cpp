@@ -290,11 +290,16 @@ void IIRFilter::FilterBuffer(std::span<const float> srcBuf, int64_t srcPos, std:
     int h = m_histIdx;
     for (int64_t n = 0; n < nLen; ++n) {
         in[h] = offset + static_cast<double>(srcBuf[static_cast<size_t>(srcPos + n)]);
+        // The terms of older samples first and the newest output last: only one product and
+        // one sum then wait for the sample before, so the next sample's terms overlap them.
         double y = a[0] * in[h];
-        for (int j = 1; j <= m_order; ++j) {
+        for (int j = m_order; j >= 2; --j) {
             const int p = (h - j) & kHistMask;
             y += a[j] * in[p] - b[j] * out[p];
         }
+        const int p1 = (h - 1) & kHistMask;
+        y += a[1] * in[p1];
+        y -= b[1] * out[p1];
         out[h] = y;
         h = (h + 1) & kHistMask;
         dstBuf[static_cast<size_t>(dstPos + n)] = static_cast<float>(y);

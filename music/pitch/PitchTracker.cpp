@@ -23,6 +23,17 @@ IIRFilter MakeFilter(IIRFilter::FilterType type, float corner, double sampleRate
     return filter;
 }
 
+// The detector takes a pitch only six steps or more inside its table (it compares five steps
+// to either side), so the table reaches one coarse step (8 of the 96 steps an octave) above
+// the highest frequency: else a D7 played sharp would be taken an octave down.
+constexpr int kDetectorHeadroomSteps = 8;
+
+std::unique_ptr<PitchDsp> MakeDetector(double sampleRate, float threshold) {
+    static const float top = static_cast<float>(
+        PitchTracker::kMaxFreq * std::pow(2.0, static_cast<double>(kDetectorHeadroomSteps) / PitchTracker::kOctaveSteps));
+    return std::make_unique<PitchDsp>(sampleRate, PitchTracker::kMinFreq, top, threshold);
+}
+
 }  // namespace
 
 PitchTracker::PitchTracker(bool enableAutoSetup_) : enableAutoSetup(enableAutoSetup_) {}
@@ -55,7 +66,7 @@ void PitchTracker::SetDetectLevelThreshold(float newValue) {
     }
     m_detectLevelThreshold = std::clamp(newValue, 0.0001f, 1.0f);
     // Before Setup there are no filters or buffers for a detector to work with.
-    if (m_dsp) m_dsp = std::make_unique<PitchDsp>(m_sampleRate, kMinFreq, kMaxFreq, m_detectLevelThreshold);
+    if (m_dsp) m_dsp = MakeDetector(m_sampleRate, m_detectLevelThreshold);
 }
 
 void PitchTracker::SetPitchRecordsPerSecond(int value) {
@@ -88,14 +99,14 @@ void PitchTracker::Setup() {
     IIRFilter loLo = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
     IIRFilter loHi = MakeFilter(IIRFilter::FilterType::LP, 660.0f, sr);
     IIRFilter hiLo = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
-    IIRFilter hiHi = MakeFilter(IIRFilter::FilterType::LP, 1250.0f, sr);
+    IIRFilter hiHi = MakeFilter(IIRFilter::FilterType::LP, kMaxFreq, sr);
     if (!loLo.IsDesigned() || !loHi.IsDesigned() || !hiLo.IsDesigned() || !hiHi.IsDesigned()) {
         engine::Log::Error("PitchTracker: sample rate " + std::to_string(sr) +
-                           " refused, its Nyquist frequency lies below the 1250 Hz band edge");
+                           " refused, its Nyquist frequency lies below the 2450 Hz band edge");
         return;
     }
 
-    m_dsp = std::make_unique<PitchDsp>(sr, kMinFreq, kMaxFreq, m_detectLevelThreshold);
+    m_dsp = MakeDetector(sr, m_detectLevelThreshold);
     m_iirFilterLoLo = std::move(loLo);
     m_iirFilterLoHi = std::move(loHi);
     m_iirFilterHiLo = std::move(hiLo);

@@ -1,6 +1,6 @@
 #pragma once
 // Turns a stream of mono float samples into pitch records at a fixed rate. The stream is
-// band-limited by two Butterworth band filters (490-660 Hz and 490-1250 Hz), kept in two
+// band-limited by two Butterworth band filters (490-660 Hz and 490-2450 Hz), kept in two
 // circular buffers by absolute sample position, and each record position is detected twice,
 // 5 ms apart; the two must agree within 5 %.
 #include <cstdint>

@@ -39,11 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ActiveScene() {
-    engine::Scene* s = engine::SceneManager::GetActiveScene();
-    return s ? s->name() : std::string();
-}
-
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -78,25 +73,7 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
         for (const SongNote& n : expected.notes) p.LearnedNotes.insert(n.fluteIndex);
     }));
 
-    Game::Start();
-    auto settled = [](const char* scene) {
-        return [scene] { return ActiveScene() == scene && !SceneLoader::IsTransitioning(); };
-    };
-    ASSERT_TRUE(host.StepUntil(settled("Main Menu"), 1500)) << "stuck in " << ActiveScene();
-    auto* menu = engine::GameObject::Find("Main Menu Canvas")->GetComponent<MainMenuSceneController>();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(host.StepUntil([&] { return menu->hasEnabledObjects(); }, 600));
-    // The buttons fly in: click once the start button has come to rest.
-    const std::string start = "Main Menu Canvas/Menu Buttons/Start Button";
-    engine::Vector2 last{-1, -1};
-    ASSERT_TRUE(host.StepUntil([&] {
-        engine::Vector2 now = engine::InputScript::ScreenPointOf(engine::GameObject::Find(start));
-        bool still = now.x == last.x && now.y == last.y;
-        last = now;
-        return still;
-    }, 600));
-    ASSERT_TRUE(host.Click(start));
-    ASSERT_TRUE(host.StepUntil(settled("Music Selection"), 600)) << "stuck in " << ActiveScene();
+    ASSERT_TRUE(test::StartIntoTheSongSelection(host));
 
     auto* selection = engine::GameObject::Find("Music Selection")->GetComponent<MusicSelectionSceneController>();
     ASSERT_NE(selection, nullptr);
@@ -115,7 +92,7 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     SongObject* row = list->songs()[0].get();
     EXPECT_EQ(row->SongInfo->path, "Music/Custom/no-mark");
     ASSERT_TRUE(host.Click(row->gameObject()->name()));
-    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600)) << "stuck in " << ActiveScene();
+    ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600)) << "stuck in " << test::ActiveScene();
     GameController* controller = GameController::instance();
     controller->microphone.Reset();  // the notes are played by script below
 

@@ -138,10 +138,6 @@ void TestHost::Scroll(engine::Vector2 delta) {
     pending_.push_back([delta] { engine::InputFeed::Scroll(delta); });
 }
 
-void TestHost::Type(const std::string& utf8) {
-    pending_.push_back([utf8] { engine::InputFeed::Text(utf8); });
-}
-
 bool TestHost::Click(const std::string& path) { return Click(engine::GameObject::Find(path)); }
 
 bool TestHost::Click(engine::GameObject* go) {
@@ -153,6 +149,10 @@ bool TestHost::Click(engine::GameObject* go) {
     });
     after_.push_back([] { engine::InputFeed::MouseButton(0, false); });
     return true;
+}
+
+void TestHost::TypeText(const std::string& utf8) {
+    pending_.push_back([utf8] { engine::InputFeed::Text(utf8); });
 }
 
 bool TestHost::Logged(engine::LogLevel level, std::string_view fragment) const {

@@ -67,13 +67,14 @@ public:
     void KeyUp(engine::KeyCode key);
     void MouseMove(engine::Vector2 position);
     void MouseButton(int button, bool down);
-    // Wheel movement (y up) and typed text for the next frame.
+    // Wheel movement (y up) for the next frame.
     void Scroll(engine::Vector2 delta);
-    void Type(const std::string& utf8);
     // Press over the middle of an active object (by name or path) in the next frame,
     // release in the frame after. False when there is no such object.
     bool Click(const std::string& path);
     bool Click(engine::GameObject* go);
+    // Characters typed on the keyboard (UTF-8), received as text input in the next frame.
+    void TypeText(const std::string& utf8);
 
     const std::vector<engine::LogLine>& logs() const { return logs_; }
     bool Logged(engine::LogLevel level, std::string_view fragment) const;

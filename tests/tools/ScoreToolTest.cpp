@@ -1,34 +1,25 @@
 // tovrik-score run as a player runs it: a whole process, its output, its exit code, and the
 // shared libraries it loads.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "framework/localization/Language.h"
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
 #include "tests/support/TestHost.h"
+#include "tests/tools/ToolProcess.h"
 
 namespace tovrik {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using test::ReadText;
+using test::ToolRun;
 
 class ScoreTool : public ::testing::Test {
 protected:
@@ -42,15 +33,8 @@ protected:
 
     // The tool with the given arguments, in the given locale.
     ToolRun Start(const std::string& args, const std::string& locale = "en_GB.UTF-8") {
-        const fs::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-        const std::string command = "env -u LC_ALL -u LC_MESSAGES LANG=" + locale + " '" TOVRIK_SCORE_TOOL "' " + args +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        ToolRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = ReadText(out);
-        r.err = ReadText(err);
-        return r;
+        return test::RunCommand(
+            "env -u LC_ALL -u LC_MESSAGES LANG=" + locale + " '" TOVRIK_SCORE_TOOL "' " + args, dir.path());
     }
     ToolRun Score(const fs::path& file, const std::string& locale = "en_GB.UTF-8") {
         return Start("'" + file.string() + "'", locale);
@@ -130,18 +114,12 @@ TEST_F(ScoreTool, FileAndUsageErrors) {
 // Reading a score needs no window, sound device, fonts or network: the tool must not load
 // their libraries (they cost most of its start-up).
 TEST_F(ScoreTool, LoadsNoWindowSoundFontOrNetworkLibrary) {
-    const fs::path out = dir.path() / "dynamic.txt";
-    ASSERT_EQ(std::system(("readelf -d '" TOVRIK_SCORE_TOOL "' >'" + out.string() + "'").c_str()), 0);
-    std::istringstream lines(ReadText(out));
-    int needed = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("(NEEDED)") == std::string::npos) continue;
-        ++needed;
+    const std::vector<std::string> needed = test::NeededLibraries(TOVRIK_SCORE_TOOL, dir.path());
+    for (const std::string& line : needed)
         for (const char* library : {"SDL", "curl", "freetype", "harfbuzz", "png", "vorbis", "ogg", "SoundTouch", "zip",
                                     "avcodec", "avformat", "webkit", "glib"})
             EXPECT_EQ(line.find(library), std::string::npos) << line;
-    }
-    EXPECT_GT(needed, 0);
+    EXPECT_FALSE(needed.empty());
 }
 
 }  // namespace

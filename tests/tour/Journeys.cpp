@@ -210,7 +210,7 @@ void FirstRun(Journey& j) {
     j.WaitDialog("Username Input Dialog");
     j.Shoot("name-dialog");
     j.Click("Username Input Dialog/Panel/Input Field");
-    j.host().Type("Ada");
+    j.host().TypeText("Ada");
     j.host().Step(2);
     j.Shoot("name-dialog-typed");
     j.Click("Username Input Dialog/Panel/Confirm Button");

@@ -2,7 +2,7 @@
 buttons, panels, dialog frames and the loading spinner."""
 from artlib import (INK, WHITE, CREAM, PAPER, Sprite, add, add_atlas, circle, ellipse, rect, path, line, group, text,
                     star, lighten, darken, gradient)
-from monsters import monster
+from monsters import COLOR, monster
 
 M = "Textures/Menus/"
 ZONES = ["da", "de-DE", "en-GB", "es-ES", "fr-FR", "it-IT", "hr", "hu", "nl", "pt-BR", "pt-PT", "ru", "sl", "zh-CN"]
@@ -124,6 +124,10 @@ ICONS = {
     "".join(rect(28, 8, 8, 10, WHITE, sw=3, transform=f"rotate({a} 32 32)") for a in range(0, 360, 60)),
     "Sheet": "".join(line(12, y, 52, y, stroke=WHITE, sw=3) for y in (18, 26, 34, 42)) +
     ellipse(26, 42, 7, 5, WHITE, sw=3) + line(32, 42, 32, 14, stroke=WHITE, sw=4),
+    # Note heads in the colours of C, E and G: coloured or plain heads on the sheet.
+    "Colors": "".join(line(10, y, 54, y, stroke=WHITE, sw=3) for y in (22, 32, 42)) +
+    "".join(ellipse(x, y, 8, 6, col, sw=3, transform=f"rotate(-20 {x} {y})")
+            for x, y, col in ((18, 42, COLOR[0][1]), (32, 32, COLOR[4][1]), (46, 22, COLOR[7][1]))),
     "Playlist": "".join(rect(12, y, 40, 6, WHITE, rx=3, sw=2) for y in (16, 29, 42)),
     "Home": path("M12,32 L32,14 L52,32 L46,32 L46,50 L18,50 L18,32 Z", fill=WHITE, sw=4),
     "Exit": path("M28,14 L14,14 L14,50 L28,50", sw=6, stroke=WHITE) + path("M26,32 L52,32 M42,22 L52,32 L42,42",

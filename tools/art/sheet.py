@@ -5,7 +5,9 @@ Units: sprites are drawn at 100 pixels per unit in note-local units. A figure is
 sheet's figure scale (16) and one staff space (line to line) is 2 x 11.379 / 16 = 1.42 units with
 the default staff, so a head is 1.36 units tall to sit between two lines. The stem is exactly
 1 unit tall with its pivot in the middle (the beamer grows it by its height scale and moves it by
-half the growth); beam pieces are 1 unit wide so their width scale is their world width."""
+half the growth), inked over its lower 0.665 only: a stem of height scale t then ends 0.665 x t
+from the head, where the beamer expects it, and stays so as it grows; beam pieces are 1 unit
+wide so their width scale is their world width."""
 from artlib import INK, WHITE, Sprite, add_atlas, ellipse, rect, path, circle, text, group, lighten
 from monsters import COLOR
 
@@ -87,8 +89,9 @@ def sprites():
     s("Dot", 36, 36, circle(18, 18, 14, INK, sw=0))
     s("Flat", 80, 200, flat(), pivot=(0.5, 0.3))
     s("Sharp", 80, 200, sharp())
-    s("Tie", 300, 80, path("M6,12 C60,74 240,74 294,12 C240,56 60,56 6,12 Z", fill=INK, sw=3))
-    s("Tail", 14, 100, rect(0, -2, 14, 104, INK, sw=0))
+    # One unit wide and a tenth of one tall: the layout scales it to (length, 8 x the figure scale).
+    s("Tie", 400, 40, path("M8,6 C80,37 320,37 392,6 C320,28 80,28 8,6 Z", fill=INK, sw=3), ppu=400.0)
+    s("Tail", 14, 100, rect(0, 33.5, 14, 68.5, INK, sw=0))
     # Stem tops hang from the stem's end (pivot on the stem's axis at the top edge).
     s("TailTopQuarter", 14, 14, circle(7, 7, 7, INK, sw=0))
     for name, n in (("TailTopEighth", 1), ("TailTopSixteenth", 2), ("TailTopThirtySecond", 3),

@@ -37,6 +37,11 @@ class Midi:
     def control(self, channel, number, value, seconds=0.0):
         self.events.append((self.tick(seconds), 0, bytes([0xB0 | channel, number, value])))
 
+    def bend(self, channel, cents, seconds=0.0):
+        """Pitch bend by cents, for the General MIDI bend range of two semitones."""
+        value = max(0, min(16383, 8192 + round(cents / 200.0 * 8192)))
+        self.events.append((self.tick(seconds), 0, bytes([0xE0 | channel, value & 0x7F, value >> 7])))
+
     def note(self, channel, key, start, length, velocity):
         on, off = self.tick(start), max(self.tick(start + length), self.tick(start) + 1)
         self.events.append((on, 2, bytes([0x90 | channel, key, velocity])))

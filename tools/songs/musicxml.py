@@ -4,6 +4,7 @@ Scores are written for a soprano recorder the usual way: a plain treble clef, on
 octave below the sound, so the reader's octave rule brings them back up.
 """
 
+from fractions import Fraction
 from xml.sax.saxutils import escape
 
 from notation import SEMITONES
@@ -49,7 +50,73 @@ def harmony_xml(symbol):
             f"<kind>{kind}</kind></harmony>")
 
 
-def note_xml(note, in_key, measure_alters):
+def staff_position(flute_index, alter):
+    """Diatonic steps above the staff's middle line (written B4) of a sounding recorder note."""
+    step, _, octave = written_pitch(flute_index, alter)
+    return (octave - 4) * 7 + "CDEFGAB".index(step) - 6
+
+
+def beat_length(song):
+    """Quarter notes beamed together: a beat, or a dotted beat in 6/8, 9/8 and 12/8."""
+    if song.beat_type == 8 and song.beats % 3 == 0:
+        return Fraction(3, 2)
+    return Fraction(4, song.beat_type)
+
+
+def beams_and_stems(song, measure):
+    """Per note of the measure: its stem ("up", "down" or None for a rest) and its beam marks
+    [(number, type)]. Eighths and shorter beam within a beat; a group's stems all point away from
+    the note farthest from the middle line, as single notes do (middle line and up: down)."""
+    notes = measure.notes
+    stems = [None if n.is_rest else ("down" if staff_position(n.flute_index, n.alter) >= 0 else "up") for n in notes]
+    beams = [[] for _ in notes]
+    beat = beat_length(song)
+    groups, group, group_beat, clock = [], [], None, Fraction(0)
+    for i, n in enumerate(notes):
+        start, end = clock, clock + n.beats
+        clock = end
+        this_beat = start // beat
+        short = not n.is_rest and n.type_name in ("eighth", "16th") and end <= (this_beat + 1) * beat
+        if short and group and group_beat == this_beat:
+            group.append(i)
+            continue
+        if len(group) > 1:
+            groups.append(group)
+        group, group_beat = ([i], this_beat) if short else ([], None)
+    if len(group) > 1:
+        groups.append(group)
+    for g in groups:
+        far = max(g, key=lambda k: abs(staff_position(notes[k].flute_index, notes[k].alter)))
+        stem = "down" if staff_position(notes[far].flute_index, notes[far].alter) >= 0 else "up"
+        for k in g:
+            stems[k] = stem
+        beams[g[0]].append((1, "begin"))
+        for k in g[1:-1]:
+            beams[k].append((1, "continue"))
+        beams[g[-1]].append((1, "end"))
+        # Sixteenths: a second beam over each run of them, a hook on a lone one.
+        runs, run = [], []
+        for k in g:
+            if notes[k].type_name == "16th":
+                run.append(k)
+            else:
+                if run:
+                    runs.append(run)
+                run = []
+        if run:
+            runs.append(run)
+        for r in runs:
+            if len(r) == 1:
+                beams[r[0]].append((2, "forward hook" if r[0] == g[0] else "backward hook"))
+            else:
+                beams[r[0]].append((2, "begin"))
+                for k in r[1:-1]:
+                    beams[k].append((2, "continue"))
+                beams[r[-1]].append((2, "end"))
+    return stems, beams
+
+
+def note_xml(note, in_key, measure_alters, stem=None, beams=()):
     lines = ["      <note>"]
     if note.is_rest:
         lines.append("        <rest/>")
@@ -72,6 +139,10 @@ def note_xml(note, in_key, measure_alters):
             name = {1: "sharp", -1: "flat", 0: "natural"}[alter]
             lines.append(f"        <accidental>{name}</accidental>")
         measure_alters[key] = alter
+    if stem:
+        lines.append(f"        <stem>{stem}</stem>")
+    for number, kind in beams:
+        lines.append(f'        <beam number="{number}">{kind}</beam>')
     if note.tie_start or note.tie_stop:
         lines.append("        <notations>")
         if note.tie_stop:
@@ -100,9 +171,12 @@ def score_xml(song):
            '  <part id="P1">']
     for number, m in enumerate(song.measures, 1):
         out.append(f'    <measure number="{number}">')
+        ending = (f'<ending number="{m.ending_start}" type="start"/>' if m.ending_start else "")
         if m.repeat_forward:
             out.append('      <barline location="left"><bar-style>heavy-light</bar-style>'
-                       '<repeat direction="forward"/></barline>')
+                       f'{ending}<repeat direction="forward"/></barline>')
+        elif ending:
+            out.append(f'      <barline location="left">{ending}</barline>')
         if number == 1:
             out += ["      <attributes>",
                     f"        <divisions>{DIVISIONS}</divisions>",
@@ -115,16 +189,24 @@ def score_xml(song):
                     f'</metronome></direction-type><sound tempo="{song.tempo:g}"/></direction>']
         chords = dict(m.chords)
         clock, measure_alters = 0, {}
-        for note in m.notes:
+        stems, beams = beams_and_stems(song, m)
+        for k, note in enumerate(m.notes):
             if clock in chords:
                 out.append(harmony_xml(chords[clock]))
-            out += note_xml(note, in_key, measure_alters)
+            out += note_xml(note, in_key, measure_alters, stems[k], beams[k])
             clock += note.beats
+        number_of_ending = m.ending_start
+        if m.ending_stop:
+            # the ending that closes here is the last one opened
+            number_of_ending = next(x.ending_start for x in reversed(song.measures[:number]) if x.ending_start)
+        stop = f'<ending number="{number_of_ending}" type="{m.ending_stop}"/>' if m.ending_stop else ""
         if m.repeat_backward:
             out.append('      <barline location="right"><bar-style>light-heavy</bar-style>'
-                       '<repeat direction="backward"/></barline>')
+                       f'{stop}<repeat direction="backward"/></barline>')
         elif number == len(song.measures):
-            out.append('      <barline location="right"><bar-style>light-heavy</bar-style></barline>')
+            out.append(f'      <barline location="right"><bar-style>light-heavy</bar-style>{stop}</barline>')
+        elif stop:
+            out.append(f'      <barline location="right">{stop}</barline>')
         out.append("    </measure>")
     out += ["  </part>", "</score-partwise>", ""]
     return "\n".join(out)

@@ -13,6 +13,8 @@ next note: "Bq", "C6h.", "F#e", "rw", "Gq~".  Pitches use recorder names: a bare
 letter is the recorder's lowest octave (B = B5), a digit names octaves 6 and 7.
 The length may be left off to repeat the previous one.  "|" ends a measure,
 "|:" ends one and opens a repeat, ":|" ends one with a repeat back, ":|:" both.
+"[1" and "[2" at the start of a measure open a first or second ending (volta); a first
+ending closes with the ":|" that ends it, a second one at the next ending, repeat or the end.
 
 Chords: one group per melody measure, separated by "|"; a group lists chord
 symbols ("G", "Em", "D7", "-" for none) that share the measure equally.
@@ -58,6 +60,8 @@ class Measure:
     repeat_forward: bool = False
     repeat_backward: bool = False
     chords: list = field(default_factory=list)  # (start beat within measure, symbol)
+    ending_start: int | None = None  # the volta number that begins here
+    ending_stop: str | None = None   # "stop" (with a hook) or "discontinue" where one ends
 
 
 @dataclass
@@ -112,7 +116,24 @@ def parse_melody(text, where):
     measures = [Measure()]
     previous_length = "q"
     pending_tie = None
+    open_ending = None  # the measure whose volta is still open
+
+    def close_ending(at, kind):
+        nonlocal open_ending
+        if open_ending is not None:
+            at.ending_stop = kind
+            open_ending = None
+
     for token in text.split():
+        if token in ("[1", "[2"):
+            current = measures[-1]
+            if current.notes:
+                raise NotationError(f"{where}: '{token}' must open a measure")
+            if open_ending is not None and len(measures) > 1:
+                close_ending(measures[-2], "discontinue")
+            current.ending_start = int(token[1])
+            open_ending = current
+            continue
         if token in ("|", "|:", ":|", ":|:"):
             current = measures[-1]
             if not current.notes:
@@ -122,6 +143,9 @@ def parse_melody(text, where):
                 raise NotationError(f"{where}: empty measure before '{token}'")
             if token in (":|", ":|:"):
                 current.repeat_backward = True
+                close_ending(current, "stop")
+            if token in ("|:", ":|:"):
+                close_ending(current, "discontinue")
             measures.append(Measure(repeat_forward=token in ("|:", ":|:")))
             continue
         m = TOKEN.match(token)
@@ -149,6 +173,8 @@ def parse_melody(text, where):
         raise NotationError(f"{where}: the last note opens a tie")
     if not measures[-1].notes:
         measures.pop()
+    if measures:
+        close_ending(measures[-1], "discontinue")
     return measures
 
 
@@ -215,7 +241,9 @@ def read_song(path, folder):
 
 
 def unfold(song):
-    """Measure indices in playing order: a stretch between a forward and a backward repeat plays twice."""
+    """Measure indices in playing order, as the game walks them: a stretch between a forward and a
+    backward repeat plays twice, and on the second pass the first measure with an ending jumps past
+    the backward repeat (the first volta is left out, the second plays)."""
     order, i, start, repeating, end = [], 0, 0, False, -1
     while i < len(song.measures):
         m = song.measures[i]
@@ -223,6 +251,9 @@ def unfold(song):
             repeating, start = False, 0
         if not repeating and m.repeat_forward:
             start = i
+        if repeating and (m.ending_start is not None or m.ending_stop is not None):
+            i = end + 1
+            continue
         order.append(i)
         if not repeating and m.repeat_backward:
             repeating, end = True, i

@@ -86,7 +86,7 @@ const std::vector<std::string> kScenePictures = {
     "Textures/Menus/Pack Cover Front Default", "Textures/Menus/Pack Cover Back Default", "Textures/Menus/Button",
     "Textures/Menus/Button Pressed", "Textures/Menus/Button Back", "Textures/Menus/Button Close",
     "Textures/Menus/Button Play", "Textures/Menus/Button Pause", "Textures/Menus/Button Restart",
-    "Textures/Menus/Button Sheet", "Textures/Menus/Button Playlist", "Textures/Menus/Button Options",
+    "Textures/Menus/Button Sheet", "Textures/Menus/Button Colors", "Textures/Menus/Button Playlist", "Textures/Menus/Button Options",
     "Textures/Menus/Panel", "Textures/Menus/Dialog Panel", "Textures/Menus/Row", "Textures/Menus/Row Selected",
     "Textures/Menus/Tooltip", "Textures/Menus/Toggle On", "Textures/Menus/Toggle Off",
     "Textures/Menus/Slider Track", "Textures/Menus/Slider Fill", "Textures/Menus/Slider Knob",

@@ -256,6 +256,57 @@ TEST_F(MixerTest, OutputDataIsTheNewestSamplesPerChannel) {
     EXPECT_FLOAT_EQ(all[1001], 0.5f / 8192.0f);
 }
 
+TEST_F(MixerTest, OutputDataByPositionJoinsWithoutGapsOrRepeats) {
+    constexpr int kFrames = 5000;
+    auto clip = AudioClip::Create("ramp", kFrames, 1, kRate);
+    std::vector<float> ramp(kFrames);
+    for (int i = 0; i < kFrames; ++i) ramp[i] = (i + 1) / 8192.0f;
+    clip->SetData(ramp.data(), ramp.size(), 0);
+    AudioVoice voice;
+    voice.setClip(clip);
+    const int64_t before = voice.outputFrames();
+    voice.Play();
+
+    // Read what is new after each block, whatever the block sizes: one unbroken stream.
+    std::vector<float> stream, chunk;
+    int64_t read = before;
+    const auto readNew = [&] {
+        const int64_t end = voice.outputFrames();
+        chunk.assign(static_cast<size_t>(end - read), -1.0f);
+        voice.GetOutputDataAt(read, chunk.data(), static_cast<int>(chunk.size()), 0);
+        stream.insert(stream.end(), chunk.begin(), chunk.end());
+        read = end;
+    };
+    for (int block : {800, 1, 799, 1234, 3000}) {
+        device_->RenderFrames(block);
+        readNew();
+    }
+    ASSERT_EQ(stream.size(), 5834u);
+    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(stream[i], ramp[i]) << i;
+    for (size_t i = kFrames; i < stream.size(); ++i) ASSERT_EQ(stream[i], 0.0f) << i;  // the clip ended
+
+    // A long silence still counts, and the global pause stops the count.
+    device_->RenderFrames(3 * AudioVoice::OutputHistoryFrames());
+    EXPECT_EQ(voice.outputFrames(), read + 3 * AudioVoice::OutputHistoryFrames());
+    Audio::setPause(true);
+    device_->RenderFrames(500);
+    EXPECT_EQ(voice.outputFrames(), read + 3 * AudioVoice::OutputHistoryFrames());
+    Audio::setPause(false);
+    read = voice.outputFrames();
+    voice.Play();
+    device_->RenderFrames(100);
+    stream.clear();
+    readNew();
+    ASSERT_EQ(stream.size(), 100u);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(stream[i], ramp[i]) << i;
+    // Older than the history, and not made yet, read as silence.
+    float far[2] = {-1.0f, -1.0f};
+    voice.GetOutputDataAt(before, far, 1, 0);
+    voice.GetOutputDataAt(voice.outputFrames(), far + 1, 1, 0);
+    EXPECT_EQ(far[0], 0.0f);
+    EXPECT_EQ(far[1], 0.0f);
+}
+
 TEST_F(MixerTest, GroupVolumeAndMuteScaleTheSumOfTheirSources) {
     auto group = AudioMixerGroup::Create("Sfx");
     AudioVoice a, b;

@@ -5,9 +5,12 @@
 #include "tests/support/Skip.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Font.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderers.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -200,6 +203,53 @@ TEST_F(TextFixture, TextIsDrawnInItsColour) {
     for (int y = 100; y < 200; ++y)
         for (int x = 100; x < 700; ++x) red += Near(At(x, y), Color32(255, 0, 0), 40);
     EXPECT_GT(red, 500);
+}
+
+// Sprites under a canvas host are drawn by their canvas: between the graphics before and after
+// the host, in sorting order, clipped by the mask above it, and never by a camera.
+TEST_F(UIRenderTest, HostedSpritesDrawInTheirCanvasClippedByItsMasks) {
+    auto solid = [](Color32 c) {
+        auto t = Texture::Create(20, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) t->SetPixel(x, y, c);
+        t->Apply();
+        return Sprite::Create(t, {0, 0, 20, 20}, {0.5f, 0.5f}, 1);
+    };
+    MakeImage("Back", {100, 100, 300, 200})->GetComponent<Image>()->setColor({0, 0, 1, 1});
+    GameObject* viewport = MakeImage("Viewport", {100, 100, 200, 200});
+    viewport->GetComponent<Image>()->setColor({0, 0, 0, 0});
+    viewport->AddComponent<RectMask2D>();
+    GameObject* hostGo = GameObject::CreateUI("Sheet", viewport->transform());
+    Place(hostGo, {0, 0, 200, 200});
+    hostGo->AddComponent<CanvasRenderers>();
+    auto sprite = [&](const char* name, Vector2 at, Color32 c, int order) {
+        GameObject* go = GameObject::CreateUI(name, hostGo->transform());
+        Place(go, {at.x - 100, at.y - 100, 0, 0});
+        auto* r = go->AddComponent<SpriteRenderer>(solid(c));
+        r->sortingOrder = order;
+        return r;
+    };
+    sprite("Over", {140, 140}, Color32(255, 0, 0), 5);   // made first, drawn last
+    sprite("Under", {140, 140}, Color32(255, 255, 255), 1);
+    sprite("Outside", {320, 140}, Color32(255, 255, 255), 0);  // right of the mask
+    sprite("Covered", {200, 140}, Color32(255, 255, 255), 0);
+    MakeImage("Front", {190, 100, 40, 100})->GetComponent<Image>()->setColor({0, 1, 0, 1});
+
+    Draw();
+    EXPECT_TRUE(Near(At(140, 140), Color32(255, 0, 0)));
+    EXPECT_TRUE(Near(At(132, 147), Color32(255, 0, 0)));
+    EXPECT_TRUE(Near(At(320, 140), Color32(0, 0, 255)));  // clipped away: the back shows
+    EXPECT_TRUE(Near(At(200, 140), Color32(0, 255, 0)));  // the graphic after the host covers it
+    DrawList& list = Renderer::LastDrawList();
+    int fromCameras = 0;
+    for (const auto& item : list.Sorted())
+        if (!item.isClear && item.key.queue == DrawQueue::Cameras) ++fromCameras;
+    EXPECT_EQ(fromCameras, 0);
+
+    // A disabled host hosts nothing: its sprites are the cameras' again.
+    hostGo->GetComponent<CanvasRenderers>()->setEnabled(false);
+    Draw();
+    EXPECT_TRUE(Near(At(140, 140), Color32(0, 0, 255)));
 }
 
 }  // namespace

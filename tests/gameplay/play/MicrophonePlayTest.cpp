@@ -3,27 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
-#include "tests/support/Skip.h"
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
 #include "tests/gameplay/play/PlayFixture.h"
+#include "tests/gameplay/play/RecorderTake.h"
+#include "tests/support/Skip.h"
 
 namespace tovrik {
 namespace {
 
 constexpr const char* kSongPath = "Songs/Main/mary-had-a-little-lamb";
 
-bool HaveSynth() {
-    return std::filesystem::exists("/usr/bin/fluidsynth") &&
-           std::filesystem::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2");
-}
-
 TEST(MicrophonePlay, RecorderPerformanceWinsThroughTheMicrophone) {
-    if (!HaveSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
+    if (!test::HaveRecorderSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
     // The song as the song list shows it.
     SongInfoPtr chosen;
     for (const auto& info : SongInfo::LoadMain())
@@ -33,19 +27,11 @@ TEST(MicrophonePlay, RecorderPerformanceWinsThroughTheMicrophone) {
 
     // Each note sounds from shortly before its monster reaches the hit line to just past its end.
     test::TempDir dir;
-    const auto notesFile = dir.path() / "notes.txt";
     const auto wav = dir.path() / "performance.wav";
     const PlayOptions options;
-    {
-        std::ofstream out(notesFile);
-        for (const SongNote& n : song.notes) {
-            const float start = test::CrossingTime(n, options) - 0.06f;
-            out << n.fluteIndex + 72 << ' ' << start << ' ' << n.length + 0.0f << '\n';
-        }
-    }
-    const std::string script = std::string(TOVRIK_SOURCE_DIR) + "/tests/gameplay/play/render_performance.py";
-    const std::string command = "python3 '" + script + "' '" + wav.string() + "' '" + notesFile.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<test::TakeNote> take;
+    for (const SongNote& n : song.notes) take.push_back({n.fluteIndex + 72, test::CrossingTime(n, options) - 0.06f, n.length});
+    ASSERT_TRUE(test::RenderRecorderTake(take, wav));
 
     test::PlayFixture f(std::filesystem::path(kSongPath).filename().string(), options, 1.0 / 60.0, wav.string(),
                         false);

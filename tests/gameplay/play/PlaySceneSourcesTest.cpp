@@ -4,6 +4,13 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+#include "engine/text/TextRenderer.h"
+#include "framework/localization/Language.h"
+#include "framework/scenes/SceneId.h"
+#include "framework/scenes/SceneLoader.h"
+#include "music/notes/Notes.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "framework/audio/MicrophoneManager.h"
@@ -170,6 +177,86 @@ TEST(PlaySceneSources, WithoutAMicrophoneTheSongStartsOnceTheErrorDialogIsConfir
         ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 60));
     }
     MicrophoneManager::ShowConfirmation = nullptr;
+}
+
+
+TEST(PlaySceneSources, WhenTheAudioCannotBeLoadedADialogSaysSoAndLeadsBackToTheSongList) {
+    DialogTemplates::RegisterAll();
+    PlayFixture f([](TestHost& h) { return FolderSong(h, {"score.xml", "melody.ogg"}); });
+    ASSERT_NE(f.controller, nullptr);
+    SceneLoader::ResetStatics();
+    SceneLoader::RegisterTemplate();
+    engine::Object::DontDestroyOnLoad(engine::Templates::Instantiate(SceneLoader::TemplatePath));
+    SceneIdExtensions::Register(SceneId::MusicSelection, [](engine::Scene&) { engine::GameObject::Create("Song List Stand-in"); });
+    engine::GameObject* go = nullptr;
+    ASSERT_TRUE(f.host.StepUntil([&] { return (go = engine::GameObject::Find("Error Dialog")) != nullptr; }, 60));
+    EXPECT_EQ(go->GetComponent<ErrorDialog>()->Text->text(), Language::Get("song-audio-cannot-be-loaded"));
+    f.host.Step(40);  // the dialog has opened
+    ASSERT_TRUE(f.host.Click("Error Dialog/Panel/Confirm Button"));
+    ASSERT_TRUE(f.host.StepUntil([] { return engine::GameObject::Find("Song List Stand-in") != nullptr; }, 300));
+    SceneLoader::ResetStatics();
+}
+
+// The skip-to-end button, shown after the last note of a song with a stored score, ends a
+// training run as a training end: nothing is stored.
+TEST(PlaySceneSources, TheSkipToEndButtonEndsATrainingRunWithoutStoringIt) {
+    const SongScore stored{0, 50, 100, 5, 10};
+    PlayFixture f([&](TestHost&) {
+        SongInfoPtr song = SongInfo::LoadSingleMain("first-note");
+        UserProfile::Active()->SetScore(*song, stored);
+        UserProfile::Active()->SaveScores();
+        return song;
+    });
+    ASSERT_NE(f.controller, nullptr);
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }, 60));
+    const SongNote& last = f.song().notes.back();
+    GameController::RestartSongAtNormalizedTime((last.time + last.length + 0.2f) / f.controller->AudioLength());
+    ASSERT_TRUE(f.controller->scoreManager->IsTrainingModeEnabled());
+    f.host.Step(2);
+    ASSERT_TRUE(f.host.Click("Play Canvas/Skip To End Button"));
+    ASSERT_TRUE(f.host.StepUntil([&] { return !f.ends.empty(); }, 5));
+    EXPECT_EQ(f.ends.front().type, EndgameScreenType::Training);
+    EXPECT_LT(f.controller->SongTime(), f.controller->AudioLength());
+    const auto onDisk = f.StoredScore();
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->Score, stored.Score);
+    EXPECT_EQ(onDisk->MaxScore, stored.MaxScore);
+}
+
+// With note names on, each monster carries its note's name in the player's language.
+TEST(PlaySceneSources, MonstersCarryTheirNoteNamesInThePlayersLanguage) {
+    const auto previous = Notes::LocalizedText;
+    Notes::LocalizedText = [](std::string_view key) { return Language::Get(key); };
+    // The naming system is the player's choice in the options, the words the language's.
+    struct Case {
+        LanguageZone zone;
+        DudadNameDisplayType names;
+        const char* b;
+    };
+    for (const Case& c : {Case{LanguageZone::en_gb, DudadNameDisplayType::Name, "B"},
+                          Case{LanguageZone::de_de, DudadNameDisplayType::NameH, "H"}}) {
+        SCOPED_TRACE(static_cast<int>(c.zone));
+        Language::Load(c.zone);
+        PlayOptions options;
+        options.DudadNameDisplay = c.names;
+        PlayFixture f("first-note", options);
+        ASSERT_NE(f.controller, nullptr);
+        ASSERT_TRUE(f.host.StepUntil([&] { return !f.controller->noteObjects().empty(); }, 600));
+        int labelled = 0;
+        for (const auto& n : f.controller->noteObjects()) {
+            ASSERT_TRUE(n);
+            engine::Transform* label = n->transform()->Find("Note Name");
+            ASSERT_NE(label, nullptr);
+            const std::string text = label->gameObject()->GetComponent<engine::TextRenderer>()->text();
+            const std::string name = Flute::FluteIndexToLocalizedName(c.names, n->note.fluteIndex, 0);
+            EXPECT_NE(text.find(">" + name + "</color>"), std::string::npos) << text;
+            if (n->note.fluteIndex == 11) EXPECT_NE(text.find(std::string(">") + c.b + "</color>"), std::string::npos) << text;
+            ++labelled;
+        }
+        EXPECT_GT(labelled, 0);
+    }
+    Notes::LocalizedText = previous;
+    Language::ResetForTests();
 }
 
 }  // namespace

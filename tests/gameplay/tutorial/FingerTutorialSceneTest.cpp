@@ -11,18 +11,23 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/InputScript.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/mic/Microphone.h"
 #include "framework/events/Events.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "gameplay/play/TowerFlames.h"
 #include "gameplay/tutorial/FingerTutorialScene.h"
 #include "gameplay/tutorial/TutorialDialogs.h"
 #include "music/profiles/GameInputType.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/gameplay/play/RecorderTake.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -195,8 +200,14 @@ TEST_F(TutorialScene, ClosingTheBoardResetsAndEndsTheExercise) {
     EXPECT_FALSE(scene->menuRightUIParent->gameObject()->activeSelf());
     EXPECT_TRUE(scene->CanClickToOpenRightMenu());
     EXPECT_FLOAT_EQ(player->Filler()->Fill(), 0.0f);
-    EXPECT_EQ(player->GraphicsContainer->childCount(),
-              GamePositions::NLanes + 4);  // spots and anchors only
+    // Only the board itself is left: no monster, tail or effect.
+    engine::Transform* board = player->GraphicsContainer.get();
+    for (int i = 0; i < board->childCount(); ++i) {
+        engine::GameObject* child = board->GetChild(i)->gameObject();
+        EXPECT_FALSE(child->GetComponent<SongNoteObject>() || child->GetComponent<SongNoteTailObject>() ||
+                     child->name() == "Note Hit" || child->name() == "Flame Burst")
+            << child->name();
+    }
 }
 
 TEST_F(TutorialScene, SkippingTheLastNoteStoresItAndGoesStraightToTheGame) {
@@ -262,6 +273,79 @@ TEST_F(TutorialScene, AfterSeveralOpeningsOneTipClickAdvancesOneTip) {
     EXPECT_EQ(hints->hintsText->text(), hints->hints()[1]);
     host.StepSeconds(12.2);
     EXPECT_EQ(hints->tipIndex(), 3 % static_cast<int>(hints->hints().size()));
+}
+
+// A player who tongues B over and over into the microphone, from before the first monster
+// arrives: the attack that comes while a monster is at the hit line hits it, and the tail
+// holds through the tonguing gaps, so the board fills and the note is learned.
+TEST_F(TutorialScene, TonguedNotesIntoTheMicrophoneFillTheBoard) {
+    if (!test::HaveRecorderSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
+    test::TempDir dir;
+    const std::filesystem::path wav = dir.path() / "tongued-b.wav";
+    std::vector<test::TakeNote> take;
+    for (float t = 0.3f; t < 16.0f; t += 0.3f) take.push_back({83, t, 0.26f});
+    ASSERT_TRUE(test::RenderRecorderTake(take, wav));
+    engine::Microphone::SetFile(wav.string(), engine::MicFileClock::FrameTime);
+
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    scene->OnToTutorialButtonClick();
+    int hits = 0;
+    player->notePlayer->OnNoteHit.Add([&](SongNoteObject*) { ++hits; });
+    ASSERT_TRUE(host.StepUntil([&] { return player->IsLearnedRoutineRunning(); }, 60 * 18))
+        << "fill " << player->Filler()->Fill() << " after " << hits << " hits";
+    EXPECT_EQ(UserProfile::Active()->LearnedNotes, std::set<int>{11});
+    EXPECT_GE(hits, 2);
+}
+
+}  // namespace
+}  // namespace tovrik
+
+namespace tovrik {
+namespace {
+
+// Without a recorder: the board opens with a click and shows the note buttons; holding B on
+// its button while each monster passes shows B's fingering in the tower flames and learns B.
+TEST_F(TutorialScene, WithTheNoteButtonsHoldingBOnItsButtonLearnsB) {
+    UserProfile::Active()->SetGameInputType(GameInputType::Buttons);
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    ASSERT_TRUE(host.Click("Canvas/To Tutorial Button"));
+    ASSERT_TRUE(host.StepUntil([&] { return player->IsPlaying(); }, 180));
+    EXPECT_TRUE(infos.empty()) << "no explanation dialog with the note buttons";
+    engine::GameObject* b = engine::GameObject::Find("Board Canvas/Menu Right UI/Note Buttons/Note Button 0");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Board Canvas/Menu Right UI/Note Buttons/Note Button 1"), nullptr)
+        << "only B's button to learn B";
+    EXPECT_FALSE(scene->skipButton->gameObject()->activeSelf());
+    auto* flames = engine::GameObject::Find("Menu Right Game/Tower Flames")->GetComponent<TowerFlames>();
+    auto litFlames = [&] {
+        int n = 0;
+        for (auto& f : flames->flameTransforms) n += f && f->gameObject()->activeSelf();
+        return n;
+    };
+    host.MouseMove(engine::InputScript::ScreenPointOf(b));
+    confirmInformation = false;
+    bool held = false, flamesSeen = false;
+    const bool learned = host.StepUntil(
+        [&] {
+            bool inZone = false;
+            for (const auto& note : player->noteObjects())
+                if (note && !note->IsDestroying() && note->X() > 8.5f && note->X() < 39.5f) inZone = true;
+            if (inZone != held) {
+                host.MouseButton(0, inZone);
+                held = inZone;
+            }
+            if (held && litFlames() > 0) flamesSeen = litFlames() == 2;  // the thumb and L1
+            return !infos.empty();
+        },
+        60 * 40);
+    host.MouseButton(0, false);
+    host.Step();
+    ASSERT_TRUE(learned);
+    EXPECT_TRUE(flamesSeen);
+    EXPECT_EQ(infos.front().rfind(Language::Get("tovrik/finger-tutorial/note-learned"), 0), 0u);
+    EXPECT_TRUE(UserProfile::Active()->GetLearnedNotes().count(11));
 }
 
 }  // namespace

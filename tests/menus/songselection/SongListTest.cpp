@@ -28,6 +28,7 @@
 #include "menus/songselection/MusicList.h"
 #include "menus/songselection/MusicSelectionScene.h"
 #include "menus/songselection/MusicSelectionSceneController.h"
+#include "sheet/MusicSheetController.h"
 #include "menus/songselection/PlayableSongObject.h"
 #include "menus/songselection/SongSelectionHooks.h"
 #include "menus/songselection/SongSelectionMessages.h"
@@ -317,6 +318,11 @@ TEST_F(SongSelection, SOrRightArrowAsksForTheSelectedSongsSheet) {
     Press(KeyCode::DownArrow);
     Press(KeyCode::S);
     host.StepSeconds(0.2);
+    // The sheet panel is open and takes the keys; its left arrow closes it again.
+    ASSERT_TRUE(controller->musicSheetController());
+    ASSERT_TRUE(host.StepUntil([&] { return !controller->musicSheetController()->IsMoving(); }, 60));
+    Press(KeyCode::LeftArrow);
+    ASSERT_TRUE(host.StepUntil([&] { return !controller->musicSheetController()->gameObject()->activeSelf(); }, 120));
     Press(KeyCode::RightArrow);
     host.StepSeconds(0.2);
     EXPECT_EQ(asked, (std::vector<std::string>{"Songs/Main/bell-tower", "Songs/Main/bell-tower"}));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,12 @@ TEST(AudioAnalyserLoudness, NotesAndWobbles) {
     const std::vector<Case> cases{
         {"steady note within 10 dB of its falling peak", {{60, -20, 60}, {60, -21, 60}, {60, -25, 60}, {60, -29, 60}}},
         {"jump of two semitones is new whatever the level", {{60, -20, 60}, {62, -45, 62}, {60, -50, 60}}},
-        {"semitone wobble below the peak keeps the note", {{60, -20, 60}, {61, -22, 60}, {61, -19, 61}}},
+        // A semitone step to a quieter note is that note, not a wobble of the old one.
+        {"semitone step below the peak is the new note", {{60, -20, 60}, {61, -22, 61}, {60, -25, 60}}},
         {"silence frames report 0", {{60, -20, 60}, {0, -80, 0}, {60, -20.1f, 60}}},
-        {"silenced: even a louder wobble waits for the raised bar",
-         {{60, -20, 60}, {60, -40, 0}, {61, -26, 0}, {61, -24.0f, 61}}},
+        {"silenced: the same note waits for the raised bar",
+         {{60, -20, 60}, {60, -40, 0}, {60, -26, 0}, {60, -24.0f, 60}}},
+        {"silenced: a semitone away is a new note", {{60, -20, 60}, {60, -40, 0}, {61, -40, 61}}},
         {"silenced: a leap gets through", {{60, -20, 60}, {60, -40, 0}, {64, -40, 64}}},
     };
     for (const Case& c : cases) {
@@ -154,16 +157,23 @@ EngineRun RunThroughEngine(const test::Performance& performance, int outputRate)
     return run;
 }
 
-// Runs of the same note merged, silence and runs shorter than minFrames dropped.
+// The notes heard: runs of frames with one note, split by silence. Runs of a note shorter
+// than minFrames are flickers: dropped, and the note around them joins up again.
 std::vector<int> NoteSequence(const std::vector<int>& frames, int minFrames) {
-    std::vector<int> out;
+    std::vector<std::pair<int, int>> runs;  // note, frames
     for (size_t i = 0; i < frames.size();) {
         size_t j = i;
         while (j < frames.size() && frames[j] == frames[i]) ++j;
-        if (frames[i] != 0 && static_cast<int>(j - i) >= minFrames && (out.empty() || out.back() != frames[i]))
-            out.push_back(frames[i]);
+        const int length = static_cast<int>(j - i);
+        if (frames[i] == 0 || length >= minFrames) {
+            if (!runs.empty() && runs.back().first == frames[i]) runs.back().second += length;
+            else runs.emplace_back(frames[i], length);
+        }
         i = j;
     }
+    std::vector<int> out;
+    for (const auto& [note, length] : runs)
+        if (note != 0) out.push_back(note);
     return out;
 }
 
@@ -192,13 +202,13 @@ TEST_P(AudioAnalyserPerformance, MelodyGivesItsNotesInOrder) {
     const EngineRun run = RunThroughEngine(performance, rc.outputRate);
     ASSERT_FALSE(run.notes.empty());
 
+    // Every note, the tongued repeat of G5 included: silence between the notes.
     std::vector<int> expected;
-    for (const auto& n : kMelody)
-        if (expected.empty() || expected.back() != n.midi - 12) expected.push_back(n.midi - 12);
+    for (const auto& n : kMelody) expected.push_back(n.midi - 12);
     EXPECT_EQ(NoteSequence(run.notes, 2), expected) << "got " << Show(run.notes);
 
-    // Inside each note, once the onset has passed, frames carry the note; before the first
-    // note and after the last nothing is reported.
+    // Inside each note, from 100 ms after the onset until its 20 ms release, frames carry the
+    // note; before the first note and after the last nothing is reported.
     int inside = 0, right = 0, silent = 0, falseNotes = 0;
     std::vector<double> delays;
     for (const auto& span : performance.spans) {
@@ -207,7 +217,7 @@ TEST_P(AudioAnalyserPerformance, MelodyGivesItsNotesInOrder) {
             const double t = run.HeardUntil(k);
             if (t < span.start || t > span.end) continue;
             if (firstRight < 0 && run.notes[k] == span.midi - 12) firstRight = t;
-            if (t >= span.start + 0.1) {
+            if (t >= span.start + 0.1 && t <= span.end - 0.02) {
                 ++inside;
                 right += run.notes[k] == span.midi - 12;
             }
@@ -231,7 +241,7 @@ TEST_P(AudioAnalyserPerformance, MelodyGivesItsNotesInOrder) {
                 "onset delay median %.1f ms, max %.1f ms\n",
                 rc.fileRate, rc.outputRate, right, inside, falseNotes, silent, median * 1000.0,
                 delays.empty() ? 0.0 : delays.back() * 1000.0);
-    EXPECT_GE(right, inside * 95 / 100);
+    EXPECT_EQ(right, inside);
     EXPECT_EQ(falseNotes, 0);
     EXPECT_GT(silent, 60);
     // Within two frames of the onset reaching the output.
@@ -243,6 +253,80 @@ INSTANTIATE_TEST_SUITE_P(Rates, AudioAnalyserPerformance,
                          [](const auto& info) {
                              return std::to_string(info.param.fileRate) + "_to_" + std::to_string(info.param.outputRate);
                          });
+
+// ---- Articulation: the tone goes on through a tongued dip, as a synthesiser's release tail
+// overlaps the next attack, so only the level shows the new note ----
+
+struct Shape {
+    const char* name;
+    int midi;
+    int notes;           // notes of noteSeconds each, the dips between them
+    double noteSeconds;
+    double dipSeconds;   // 0: no dips
+    float dipDb;         // depth of each dip, falling and rising in a straight line in dB
+    float tremoloDb;     // +- level wobble at 5 Hz
+    float tailDbPerSec;  // after the last note the tone fades at this rate (0: it stops)
+    int expectedNotes;
+};
+
+test::Performance Shaped(const Shape& c, int rate) {
+    test::Performance p;
+    p.sampleRate = rate;
+    const double lead = 0.6, body = c.notes * c.noteSeconds + (c.notes - 1) * c.dipSeconds, tail = 1.2;
+    p.samples.assign(static_cast<size_t>((lead + body + tail) * rate), 0.0f);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> noise(0.0f, 0.002f);
+    const double hz = 440.0 * std::pow(2.0, (c.midi - 69) / 12.0);
+    for (size_t i = 0; i < p.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / rate - lead;
+        double db = 0.0;
+        if (t < 0.0) {
+            db = -200.0;
+        } else if (t > body) {
+            db = c.tailDbPerSec > 0 ? -c.tailDbPerSec * (t - body) : -200.0;
+        } else {
+            const double period = c.noteSeconds + c.dipSeconds;
+            const double inNote = std::fmod(t, period);
+            if (inNote > c.noteSeconds) {
+                const double x = (inNote - c.noteSeconds) / c.dipSeconds;  // 0..1 across the dip
+                db = -c.dipDb * (1.0 - std::abs(2.0 * x - 1.0));
+            }
+            db += c.tremoloDb * std::sin(2.0 * M_PI * 5.0 * t);
+        }
+        const double ph = 2.0 * M_PI * hz * static_cast<double>(i) / rate;
+        const double tone = std::sin(ph) + 0.15 * std::sin(2.0 * ph + 0.4) + 0.1 * std::sin(3.0 * ph + 1.0);
+        p.samples[i] = static_cast<float>(0.2 * std::pow(10.0, db / 20.0) * tone) + noise(rng);
+    }
+    for (int k = 0; k < c.notes; ++k) {
+        const double start = lead + k * (c.noteSeconds + c.dipSeconds);
+        p.spans.push_back({c.midi, start, start + c.noteSeconds});
+    }
+    return p;
+}
+
+TEST(AudioAnalyserArticulation, TonguedDipsStartNewNotesAndEndedNotesStayEnded) {
+    const Shape shapes[] = {
+        {"four A5 tongued with 40 ms dips of 15 dB", 81, 4, 0.30, 0.04, 15.0f, 0.0f, 0.0f, 4},
+        {"three C7 tongued with 40 ms dips of 12 dB", 96, 3, 0.25, 0.04, 12.0f, 0.0f, 0.0f, 3},
+        {"a held E5 wobbling by 3 dB stays one note", 76, 1, 2.0, 0.0, 0.0f, 3.0f, 0.0f, 1},
+        {"a C6 dying away by 60 dB a second is not heard again", 84, 1, 0.5, 0.0, 0.0f, 0.0f, 60.0f, 1},
+    };
+    for (const Shape& c : shapes) {
+        for (int rate : {44100, 48000}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(rate));
+            const test::Performance p = Shaped(c, rate);
+            const EngineRun run = RunThroughEngine(p, rate);
+            EXPECT_EQ(NoteSequence(run.notes, 1), std::vector<int>(static_cast<size_t>(c.expectedNotes), c.midi - 12))
+                << Show(run.notes);
+            // Each note sounds from 60 ms after its start until the next dip begins.
+            for (const auto& span : p.spans)
+                for (size_t k = 0; k < run.notes.size(); ++k) {
+                    const double t = run.HeardUntil(k);
+                    if (t >= span.start + 0.06 && t <= span.end) EXPECT_EQ(run.notes[k], c.midi - 12) << "at " << t;
+                }
+        }
+    }
+}
 
 TEST(AudioAnalyserQuiet, SilenceAndBreathNoiseGiveNoNote) {
     struct Case {

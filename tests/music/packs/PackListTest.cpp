@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "music/packs/AssetBundleList.h"
 #include "music/packs/DlcIds.h"
@@ -39,10 +41,26 @@ TEST(DlcIdsTest, APackOwnsOnlyTheFilesInsideItsFolder) {
     EXPECT_EQ(DlcIds::WithoutQuery("http://h/x/dlclist#sig=secret"), "http://h/x/dlclist");
 }
 
+TEST(DlcIdsTest, AddressPathEncodesEachSegmentAndKeepsTheSlashes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"p1/base", "p1/base"},
+        {"my pack/base", "my%20pack/base"},
+        {"p1/Song (live)/content", "p1/Song%20%28live%29/content"},
+        {"a-b_c.d~/x", "a-b_c.d~/x"},
+        {"%/?#&+", "%25/%3F%23%26%2B"},
+    };
+    for (const auto& [id, path] : cases) EXPECT_EQ(DlcIds::AddressPath(id), path) << id;
+}
+
 TEST(PackListTest, DatesReadAnyNumbersAndWriteFixedWidths) {
     EXPECT_EQ(DlcDateTime::FromString("2024-3-1T7:5:9").ToString(), "2024-03-01T07:05:09");
     EXPECT_LT(DlcDateTime::FromString("2024-03-01T12:00:00"), DlcDateTime::FromString("2024-03-01T12:00:01"));
     EXPECT_EQ(DlcDateTime::MinValue().ToString(), "0001-01-01T00:00:00");
+    EXPECT_EQ(DlcDateTime::FromTimePoint(std::chrono::system_clock::time_point{}).ToString(), "1970-01-01T00:00:00");
+    EXPECT_EQ(DlcDateTime::FromTimePoint(std::chrono::sys_days{std::chrono::year{2024} / 2 / 29} + std::chrono::hours{23} +
+                                         std::chrono::minutes{59} + std::chrono::seconds{58})
+                  .ToString(),
+              "2024-02-29T23:59:58");
     for (const char* bad : {"2024-03-01", "2024-03-01 12:00:00", "2024-02-30T00:00:00", "2024-13-01T00:00:00",
                             "2024-03-01T24:00:00", "2024-03-01T12:00:00Z", "2024-03-01T12:00:00.5", "x-y-zTa:b:c"})
         EXPECT_THROW(DlcDateTime::FromString(bad), std::runtime_error) << bad;

@@ -108,13 +108,13 @@ TEST_F(PackStoreTest, FreshStoreFetchesTheListAndOnlyTheBasicFiles) {
     EXPECT_EQ(server.Requests().size(), before);
 }
 
-TEST_F(PackStoreTest, PackDownloadRunsOneFileAtATimeAndAStallTimesOutOnTheScaledClock) {
+TEST_F(PackStoreTest, PackDownloadRunsOneFileAtATimeAndAStallTimesOutOnTheRealClock) {
     MusicDlcManager::UpdateStore();
     ASSERT_TRUE(SettleQueue());
     const std::size_t mark = server.Requests().size();
     Override("Android/p1/s1/content", StallMidBody(ReadTreeFile(tree / "Android/p1/s1/content")));
 
-    engine::Time::setTimeScale(4.0f);  // the time-out runs on scaled time: 10 s are 150 frames here
+    engine::Time::setTimeScale(0.0f);  // a paused game: the time-out runs on the real clock all the same
     MusicDlcManager::DownloadPack("p1");
     ASSERT_TRUE(Run([&] { return MusicDlcManager::PackDownloadProgress("p1").Progress > 0.2f; }));
 
@@ -127,9 +127,10 @@ TEST_F(PackStoreTest, PackDownloadRunsOneFileAtATimeAndAStallTimesOutOnTheScaled
     EXPECT_EQ(PackInfo::LoadSingle("p1")->GetPackState(), PackState::Downloading);
     EXPECT_EQ(MusicDlcManager::PackDownloadProgress("p10").State, DownloadState::NotDownloading);
 
-    host->Step(120);  // 8 s of game time without a byte: not yet
+    host->StepSeconds(9.0);  // 9 s without a byte: not yet
     EXPECT_THAT(RequestedPaths(mark), ElementsAre("/store/Android/p1/s1/content"));
-    ASSERT_TRUE(Run([&] { return RequestedPaths(mark).size() == 2; }, 60));
+    engine::Time::setTimeScale(1.0f);  // the queue worker's pause between passes is on game time
+    ASSERT_TRUE(Run([&] { return RequestedPaths(mark).size() == 2; }, 90));
     EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "Error downloading p1/s1/content"));
     EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "Timeout"));
 
@@ -164,6 +165,115 @@ TEST_F(PackStoreTest, PackDownloadRunsOneFileAtATimeAndAStallTimesOutOnTheScaled
     host->StepSeconds(4.5);
     EXPECT_TRUE(MusicDlcManager::GetDownloadList().empty());
     EXPECT_EQ(MusicDlcManager::PackDownloadProgress("p1").State, DownloadState::NotDownloading);
+}
+
+TEST_F(PackStoreTest, AServerThatTricklesBytesTimesOutAsAStall) {
+    MusicDlcManager::UpdateStore();
+    ASSERT_TRUE(SettleQueue());
+    const std::size_t mark = server.Requests().size();
+    // The head, then one byte every quarter of a second: never silent, never getting anywhere.
+    Override("Android/p1/s1/content", [](const testnet::SeenRequest&, testnet::Connection& c) {
+        const std::string body(4096, 'x');
+        const std::string all = testnet::LoopbackServer::Response(200, "OK", body);
+        if (!c.Send(all.substr(0, all.size() - body.size()))) return;
+        for (const char& b : body) {
+            c.SleepFor(std::chrono::milliseconds(250));
+            if (!c.Send(std::string_view(&b, 1))) return;
+        }
+    });
+    const double start = engine::Time::realtimeSinceStartupAsDouble();
+    MusicDlcManager::DownloadPack("p1");
+    // The frame clock kept to the wall clock: every ten seconds bring dozens of bytes.
+    ASSERT_TRUE(host->StepUntilAnswered([&] { return RequestedPaths(mark).size() == 2; }, 90));
+    EXPECT_GE(engine::Time::realtimeSinceStartupAsDouble() - start, AssetBundleDownloader::ExtendedWWW::timeoutSeconds);
+    EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "Error downloading p1/s1/content"));
+    EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "Timeout"));
+    server.Release();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_FALSE(OnDisk("p1/s1/content"));
+    EXPECT_TRUE(OnDisk("p1/s2/content"));
+}
+
+TEST_F(PackStoreTest, ARedirectIsAnErrorAndNeverAListOrAFile) {
+    // A redirect whose body happens to be a newer list: nothing is taken from it.
+    nlohmann::json newer = nlohmann::json::parse(ReadTreeFile(tree / "dlclist"));
+    newer["LastUpdate"] = "2024-06-01T00:00:00";
+    const std::string elsewhere = "Location: " + server.Url("/elsewhere?sig=x") + "\r\n";
+    for (const std::string& body : {newer.dump(), std::string()}) {
+        Override("dlclist", testnet::LoopbackServer::Reply(302, "Found", body, elsewhere));
+        host->ClearLogs();
+        bool updated = false;
+        MusicDlcManager::UpdateDlcList([&] { updated = true; });
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_FALSE(updated);
+        EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "Error downloading dlclist"));
+        EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "HTTP 302"));
+        EXPECT_EQ(MusicDlcManager::DlcListDownloadProgress().State, DownloadState::Failed);
+        EXPECT_FALSE(MusicDlcManager::HasUpdatedDlcList());
+        EXPECT_TRUE(downloader()->GetIdList(MusicDlcManager::relativeDlcPath).empty());
+        EXPECT_FALSE(engine::FileAccess::Exists(std::string(MusicDlcManager::relativeDlcPath) + "dlclist"));
+    }
+
+    // A file answered with a redirect is not saved, whatever the body.
+    ServeFile("dlclist");
+    Override("Android/p1/base",
+             testnet::LoopbackServer::Reply(302, "Found", ReadTreeFile(tree / "Android/p1/base"), elsewhere));
+    MusicDlcManager::UpdateStore();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_FALSE(OnDisk("p1/base"));
+    EXPECT_TRUE(OnDisk("p1/s1/info"));
+    EXPECT_TRUE(host->Logged(engine::LogLevel::Error, "Error downloading p1/base"));
+    EXPECT_FALSE(LoggedSecret());
+    EXPECT_FALSE(host->Logged(engine::LogLevel::Error, "sig=x"));
+}
+
+TEST_F(PackStoreTest, AListDatedInTheFutureDoesNotStopLaterLists) {
+    constexpr const char* kFar = "9999-12-31T23:59:59";
+    nlohmann::json future = nlohmann::json::parse(ReadTreeFile(tree / "dlclist"));
+    future["LastUpdate"] = kFar;
+    for (auto& entry : future["AssetBundles"])
+        if (entry["Id"] == "p1/base") entry["LastUpdate"] = kFar;
+    Override("dlclist", testnet::LoopbackServer::Reply(200, "OK", future.dump()));
+    MusicDlcManager::UpdateStore();
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(OnDisk("p1/base"));
+    ASSERT_THAT(LocalListText(), HasSubstr(kFar));
+
+    // The store mends its list; the next run takes it and fetches the file whose date it mended.
+    ServeFile("dlclist");
+    DestroyStore();
+    CreateStore();
+    std::size_t mark = server.Requests().size();
+    MusicDlcManager::UpdateStore();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_THAT(RequestedPaths(mark), ElementsAre("/store/dlclist", "/store/Android/p1/base"));
+    AssetBundleList local = AssetBundleList::FromJson(LocalListText(), "test");
+    EXPECT_EQ(local.LastUpdate.ToString(), kDate);
+    ASSERT_NE(local.Find("p1/base"), nullptr);
+    ASSERT_TRUE(local.Find("p1/base")->LastLocalUpdate);
+    EXPECT_EQ(local.Find("p1/base")->LastLocalUpdate->ToString(), kDate);
+    EXPECT_TRUE(host->Logged(engine::LogLevel::Warning, kFar));
+
+    // From then on as before: the list alone.
+    DestroyStore();
+    CreateStore();
+    mark = server.Requests().size();
+    MusicDlcManager::UpdateStore();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_THAT(RequestedPaths(mark), ElementsAre("/store/dlclist"));
+}
+
+TEST_F(PackStoreTest, APackFolderWithASpaceIsAskedForWithAnEncodedAddress) {
+    nlohmann::json list = nlohmann::json::parse(ReadTreeFile(tree / "dlclist"));
+    list["AssetBundles"].push_back({{"Id", "my pack/base"}, {"LastUpdate", kDate}});
+    Override("dlclist", testnet::LoopbackServer::Reply(200, "OK", list.dump()));
+    server.On(StorePath("Android/my%20pack/base"),
+              testnet::LoopbackServer::Reply(200, "OK", ReadTreeFile(tree / "Android/p1/base")));
+    MusicDlcManager::UpdateStore();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(OnDisk("my pack/base"));
+    EXPECT_THAT(RequestedPaths(), ::testing::Contains("/store/Android/my%20pack/base"));
+    EXPECT_FALSE(host->Logged(engine::LogLevel::Error, "my pack"));
 }
 
 TEST_F(PackStoreTest, NewDateOfOneFileFetchesExactlyThatFile) {

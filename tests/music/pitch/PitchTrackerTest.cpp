@@ -118,14 +118,18 @@ TEST_P(TrackerAtGameRates, DetectsEveryRecorderNote) {
     }
 }
 
-// Four times the breath noise: the notes up to A#6 keep their note. Above the 1250 Hz band
-// edge the fundamental is attenuated towards the noise floor, and D7 may drop an octave.
-TEST_P(TrackerAtGameRates, BreathyTonesKeepTheirNote) {
+// Four times the breath noise, and every note played 35 cents flat or sharp: each keeps its
+// note, up to D7 (the band reaches 2450 Hz, and the search has room above a sharp D7).
+TEST_P(TrackerAtGameRates, BreathyOutOfTuneTonesKeepTheirNote) {
     const double sr = GetParam().rate;
-    for (int midi = 72; midi <= 94; ++midi) {
-        Tracker t(sr);
-        std::vector<Record> recs = t.Feed(Recorder(MidiToHz(midi), sr, 0.004f), 0.2);
-        for (size_t i = 2; i < recs.size(); ++i) ASSERT_EQ(recs[i].MidiNote, midi) << "midi " << midi << " record " << i;
+    for (int midi = 72; midi <= 98; ++midi) {
+        for (double cents : {-35.0, 0.0, 35.0}) {
+            Tracker t(sr);
+            const double hz = MidiToHz(midi) * std::pow(2.0, cents / 1200.0);
+            std::vector<Record> recs = t.Feed(Recorder(hz, sr, 0.004f), 0.2);
+            for (size_t i = 2; i < recs.size(); ++i)
+                ASSERT_EQ(recs[i].MidiNote, midi) << "midi " << midi << " " << cents << " cents, record " << i;
+        }
     }
 }
 
