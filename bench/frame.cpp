@@ -49,3 +49,31 @@ static void BM_Frame(benchmark::State& state) {
     Engine::Get().Shutdown();
 }
 BENCHMARK(BM_Frame)->Args({10000, 1000})->Unit(benchmark::kMicrosecond);
+
+// Destroying N objects, each running a routine, in one frame: the cost grows with N, not N².
+static void BM_DestroyObjectsWithRoutines(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    EngineOptions o;
+    o.video = o.audio = "null";
+    o.fixedDt = 1.0 / 60;
+    std::string error;
+    if (!Engine::Get().Init(o, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    int ticks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* root = GameObject::Create("root");
+        for (int i = 0; i < n; ++i) GameObject::Create("w", root->transform())->AddComponent<Waiter>()->StartCoroutine(Tick(ticks));
+        Engine::Get().RunFrame();
+        state.ResumeTiming();
+        Object::Destroy(root);
+        Engine::Get().RunFrame();
+    }
+    state.SetComplexityN(n);
+    benchmark::DoNotOptimize(ticks);
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_DestroyObjectsWithRoutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();

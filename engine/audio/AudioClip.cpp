@@ -143,7 +143,14 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::span<const uint8_t> bytes, st
         return nullptr;
     }
     std::vector<int16_t> pcm;
+    const size_t maxSamples = static_cast<size_t>(kMaxDecodedSeconds) * frequency * channels;
     const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0 && static_cast<size_t>(total) * channels > maxSamples) {
+        ov_clear(&vf);
+        Log::Error("OGG Vorbis clip \"" + name + "\" is longer than " + std::to_string(kMaxDecodedSeconds / 60) +
+                   " minutes; it is not loaded");
+        return nullptr;
+    }
     if (total > 0) pcm.reserve(static_cast<size_t>(total) * channels);
     char buffer[8192];
     int section = 0;
@@ -166,6 +173,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::span<const uint8_t> bytes, st
             }
         }
         const size_t n = static_cast<size_t>(got) / 2;
+        if (pcm.size() + n > maxSamples) {  // the stream's length said less than it holds
+            ov_clear(&vf);
+            Log::Error("OGG Vorbis clip \"" + name + "\" is longer than " + std::to_string(kMaxDecodedSeconds / 60) +
+                       " minutes; it is not loaded");
+            return nullptr;
+        }
         const size_t old = pcm.size();
         pcm.resize(old + n);
         std::memcpy(pcm.data() + old, buffer, n * 2);

@@ -18,6 +18,9 @@ public:
     // A silent clip of lengthSamples frames; null (and an error line) for a bad size.
     static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels,
                                              int frequency);
+    // Longer files are refused before they are decoded whole: a small compressed file can
+    // stand for hours of samples.
+    static constexpr int kMaxDecodedSeconds = 30 * 60;
     // Decoded from OGG Vorbis or WAV, told apart by content. Null and an error line on failure.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
     static std::shared_ptr<AudioClip> LoadFromMemory(std::span<const uint8_t> bytes, std::string name);

@@ -160,7 +160,11 @@ Bundle::LoadResult Bundle::Read(std::span<const std::uint8_t> bytes, std::string
             return fail("entry " + std::to_string(i) + " cannot be read");
         sizes[static_cast<std::size_t>(i)] = st.size;
         total += st.size;
-        if (st.size > limits.maxUncompressedBytes || total > limits.maxUncompressedBytes)
+        if (st.size > limits.maxEntryBytes)
+            return fail(std::string("the entry \"") + (st.valid & ZIP_STAT_NAME ? st.name : "?") +
+                        "\" inflates to " + std::to_string(st.size) + " bytes, over the limit of " +
+                        std::to_string(limits.maxEntryBytes));
+        if (total > limits.maxUncompressedBytes)
             return fail("uncompressed size exceeds the limit of " + std::to_string(limits.maxUncompressedBytes) +
                         " bytes");
     }

@@ -5,10 +5,14 @@
 
 namespace engine {
 
+// A song's bundle holds two compressed tracks and a picture (a few megabytes), a pack's base
+// bundle a cover and a list: the limits stand far above that and far below what a zip bomb
+// inflates to.
 struct BundleLimits {
-    std::uint64_t maxArchiveBytes = 512ull * 1024 * 1024;
+    std::uint64_t maxArchiveBytes = 256ull * 1024 * 1024;
     std::uint64_t maxEntries = 10000;
-    std::uint64_t maxUncompressedBytes = 1024ull * 1024 * 1024;  // all entries together
+    std::uint64_t maxUncompressedBytes = 256ull * 1024 * 1024;  // all entries together
+    std::uint64_t maxEntryBytes = 128ull * 1024 * 1024;         // one asset
     std::uint64_t maxManifestBytes = 4ull * 1024 * 1024;
 };
 

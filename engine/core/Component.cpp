@@ -9,7 +9,7 @@ namespace engine {
 Component::Component() = default;
 
 Component::~Component() {
-    if (routineCount_ > 0) Routines::StopAll(this);
+    Routines::StopAll(this);
     Routines::CancelInvoke(this, nullptr);
 }
 

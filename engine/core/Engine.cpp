@@ -13,12 +13,15 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/mic/Microphone.h"
+#include "engine/mic/file/FileCaptureDevice.h"
 #include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileAccess.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/sdl/SdlBackends.h"
@@ -61,7 +64,16 @@ bool Engine::Init(const EngineOptions& options, std::string& error) {
         script_ = InputScript::Load(*options_.inputScript, error);
         if (!script_) return false;
     }
+    if (options_.micFile) {
+        std::string why;
+        if (!FileCaptureDevice::Read(*options_.micFile, why)) {
+            error = "the microphone file '" + *options_.micFile + "' cannot be used: " + why;
+            script_.reset();
+            return false;
+        }
+    }
 
+    FileAccess::SweepTemporaryFiles();
     Time::Reset();
     if (options_.fixedDt > 0) Time::SetFixedRealtime(options_.fixedDt);
     Input::ResetAll();
@@ -235,6 +247,24 @@ void Engine::Shutdown() {
     hooks_.clear();
     screenPointOf = nullptr;
     initialized_ = false;
+}
+
+void Engine::ResetGlobalState() {
+    Get().Shutdown();
+    Time::Reset();
+    Input::ResetAll();
+    Application::ResetQuit();
+    DOTween::Init();
+    Screen::SetSize(1280, 720);
+    Screen::SetDpi(96.0f);
+    Screen::SetSafeArea({});
+    Screen::setFullScreen(false);
+    Screen::setSleepTimeout(-2);
+    FileAccess::TestHooks::failBeforeRename = false;
+    Storage::ResetRoot();
+    Resources::ResetLoaders();
+    SceneManager::ClearRegistrations();
+    Templates::Clear();
 }
 
 }  // namespace engine

@@ -40,6 +40,10 @@ public:
     // Runs until quit or the frame budget; returns the exit code.
     int Run();
     void Shutdown();
+    // The engine's process-wide state as a fresh process has it: clock, input, quit flag, tween
+    // settings, screen, storage root, resource loaders, scene and template registrations, test
+    // faults. Hosts that run one game after another in a process (the tests) call it between them.
+    static void ResetGlobalState();
 
     int AddHook(FramePhase phase, std::string name, std::function<void()> hook);
     void RemoveHook(int id);

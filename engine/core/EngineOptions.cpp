@@ -55,6 +55,10 @@ bool EngineOptions::Parse(const std::vector<std::string>& args, EngineOptions& o
             (a == "--video" ? out.video : out.audio) = v;
         } else if (a == "--storage") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "Option --storage needs a folder";  // not the current one by accident
+                return false;
+            }
             out.storage = v;
         } else if (a == "--resources") {
             if (!value(v)) return false;

@@ -1,6 +1,7 @@
 #include "engine/core/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -21,11 +22,13 @@ std::vector<std::string> Words(const std::string& line) {
     while (in >> w) out.push_back(w);
     return out;
 }
-bool IsNumber(const std::string& s) {
+// A finite decimal no larger than limit in size (times, pixels, wheel steps); "1e39" is refused
+// rather than overflowing the float it becomes.
+bool IsNumber(const std::string& s, double limit = 1e6) {
     try {
         size_t used = 0;
-        std::stod(s, &used);
-        return used == s.size();
+        double v = std::stod(s, &used);
+        return used == s.size() && std::isfinite(v) && std::fabs(v) <= limit;
     } catch (...) {
         return false;
     }
@@ -46,7 +49,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             error = "Input script line " + std::to_string(number) + ": " + why;
             return std::nullopt;
         };
-        if (words.size() < 2 || !IsNumber(words[0])) return fail("expected '<seconds> <action> [args]'");
+        if (words.size() < 2 || !IsNumber(words[0], 1e7) || std::stod(words[0]) < 0)
+            return fail("expected '<seconds> <action> [args]'");
         Step s;
         s.time = std::stod(words[0]);
         s.action = words[1];

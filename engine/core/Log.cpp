@@ -29,6 +29,26 @@ const char* Log::LevelName(LogLevel level) {
     return "?";
 }
 
+std::string Log::ForConsole(std::string_view text) {
+    // A text from outside (an id, a file name) must not start a line that looks like an entry of
+    // its own, nor hide what follows it: line breaks continue indented, other controls are shown.
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            out += "\n    ";
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     LogLine line{level, std::string(text)};
@@ -36,7 +56,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(s.mutex);
         if (level >= s.consoleLevel)
-            std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.text.c_str());
+            std::fprintf(stderr, "[%s] %s\n", LevelName(level), ForConsole(line.text).c_str());
         sinks = s.sinks;  // a sink may add or remove sinks
     }
     for (auto& [id, sink] : sinks) sink(line);

@@ -33,6 +33,8 @@ public:
     static LogLevel ConsoleLevel();
 
     static const char* LevelName(LogLevel level);
+    // The text as one console entry: control characters escaped, line breaks indented.
+    static std::string ForConsole(std::string_view text);
 };
 
 }  // namespace engine

@@ -47,9 +47,7 @@ void Time::Reset() {
     fixedDeltaTime_ = 0.02f;
     frameCount_ = renderedFrameCount_ = captureFramerate_ = 0;
     targetFrameRate_ = 60;
-    // A fixed frame clock left by an earlier engine run would stretch every later frame.
-    fixedRealtimeStep_ = 0;
-    fixedRealtime_ = 0;
+    fixedRealtimeStep_ = fixedRealtime_ = 0;
     StartPoint() = Clock::now();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -472,5 +473,28 @@ bool FileAccess::DeleteDirectoryContents(const Path& path) {
 std::vector<std::string> FileAccess::ListDirectories(const Path& path) { return List("ListDirectories", path, true); }
 
 std::vector<std::string> FileAccess::ListFiles(const Path& path) { return List("ListFiles", path, false); }
+
+int FileAccess::SweepTemporaryFiles(double minAgeSeconds) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = Storage::Root();
+    if (root.empty() || !fs::is_directory(root, ec)) return 0;
+    const auto now = fs::file_time_type::clock::now();
+    int swept = 0;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (it->is_symlink(e)) {
+            if (it->is_directory(e)) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(e) || !it->path().filename().string().starts_with(TempPrefix)) continue;
+        const auto written = it->last_write_time(e);
+        if (e || std::chrono::duration<double>(now - written).count() < minAgeSeconds) continue;
+        if (fs::remove(it->path(), e)) ++swept;
+    }
+    if (swept > 0) Log::Info("Deleted " + std::to_string(swept) + " temporary files left by an interrupted write");
+    return swept;
+}
 
 }  // namespace engine

@@ -72,6 +72,10 @@ public:
 
     // Prefix of the temporary files: a name no game file uses.
     static constexpr std::string_view TempPrefix = ".tmp-";
+    // Deletes the temporary files that a kill during a write left anywhere in the storage folder
+    // (a bundle's can weigh hundreds of megabytes); only those older than minAgeSeconds, so a
+    // second copy of the game writing right now keeps its own. Returns how many went.
+    static int SweepTemporaryFiles(double minAgeSeconds = 60);
 };
 
 }  // namespace engine

@@ -23,6 +23,9 @@ public:
 
     static std::shared_ptr<Texture> Create(int width, int height) { return std::make_shared<Texture>(width, height); }
     // PNG or JPEG file; null (and an error logged) when unreadable.
+    // Pictures are PNG or JPEG; one whose header declares more than kMaxSide pixels on a side is
+    // refused before it is decoded (a small file can declare gigabytes).
+    static constexpr int kMaxSide = 4096;
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
     // PNG or JPEG bytes (downloads); null (and an error logged) when not a picture.
     static std::shared_ptr<Texture> LoadBytes(const void* data, size_t size, std::string name = {});

@@ -1,6 +1,7 @@
 #include "engine/routines/Routine.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +16,9 @@ using detail::WaitKind;
 
 struct Scheduler {
     std::vector<std::shared_ptr<RoutineState>> routines;
+    // Each host's routines, so that stopping one host's routines costs their number, not the
+    // number of all routines (a song's thousands of notes are destroyed at once).
+    std::unordered_map<const Component*, std::vector<std::weak_ptr<RoutineState>>> byHost;
     struct Invocation {
         Ref<Component> host;
         const Component* hostRaw;
@@ -208,6 +212,16 @@ RoutineHandle Routines::StartHandle(Component* host, std::coroutine_handle<> han
     promise.state = st.get();
     CountHost(host, 1);
     S().routines.push_back(st);
+    auto& mine = S().byHost[host];
+    // Drop the ended ones now and then: a long-lived host starts routines all its life.
+    if (mine.size() >= 16 && (mine.size() & (mine.size() - 1)) == 0)
+        mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                  [](const std::weak_ptr<RoutineState>& w) {
+                                      auto r = w.lock();
+                                      return !r || r->finished;
+                                  }),
+                   mine.end());
+    mine.push_back(st);
     Resume(st);
     return RoutineHandle(st);
 }
@@ -217,10 +231,13 @@ void Routines::Stop(const RoutineHandle& handle) {
 }
 
 void Routines::StopAll(const Component* host) {
-    if (host->routineCount_ <= 0) return;
-    auto list = S().routines;  // Finish may start or stop others
-    for (auto& st : list)
-        if (st->hostRaw == host && !st->finished) Finish(st);
+    auto it = S().byHost.find(host);
+    if (it == S().byHost.end()) return;
+    // Finish may start routines on this host again: those stay.
+    auto mine = std::move(it->second);
+    S().byHost.erase(it);
+    for (auto& w : mine)
+        if (auto st = w.lock(); st && !st->finished && st->hostRaw == host) Finish(st);
 }
 
 int Routines::RunningCount() {
@@ -316,6 +333,7 @@ void Routines::Reset() {
         Finish(st);
     }
     S().invokes.clear();
+    S().byHost.clear();
 }
 
 }  // namespace engine

@@ -29,6 +29,7 @@ public:
 
     // Pictures decoded ahead of the one shown.
     static constexpr size_t kQueuedPictures = 6;
+    static constexpr int kStalledPollMilliseconds = 20;
 
     VideoDecoder(std::unique_ptr<VideoStream> stream, VideoOpenOptions options);
     // Interrupts a blocking read and joins the thread.
@@ -55,6 +56,8 @@ public:
     // Pictures from `frame` on, sound from `frame / frameRate` on.
     void Seek(int64_t frame, double frameRate);
     uint32_t epoch() const;
+    // Waiting for a stalled read starts over (playback starts, a seek).
+    void RestartStallWatch() { stallSince_ = -1; }
 
     // Waits until ready() holds; ready() is called without the lock held. Gives up as Stalled
     // when the stream waits for input that brought no byte for `stallGrace` seconds.
@@ -106,7 +109,12 @@ VideoDecoder::WaitResult VideoDecoder::WaitFor(Ready ready, double stallGrace, d
             seen = progressCount_;
         }
         if (ready()) return WaitResult::Ready;
-        if (StalledFor(stallGrace)) return WaitResult::Stalled;
+        if (StalledFor(stallGrace)) {
+            // Still a moment for bytes that are on their way, so a stalled run does not race
+            // through frames faster than any network could answer.
+            if (WaitForProgress(seen, kStalledPollMilliseconds) && ready()) return WaitResult::Ready;
+            return WaitResult::Stalled;
+        }
         if (VideoWallClock() > giveUpAt) return WaitResult::TimedOut;
         WaitForProgress(seen, 20);
     }

@@ -88,6 +88,7 @@ void VideoPlayer::StartPlaying() {
     playing_ = true;
     startedPending_ = true;
     waitingFirstPicture_ = frame_ < 0;
+    if (decoder_) decoder_->RestartStallWatch();
 }
 
 void VideoPlayer::Pause() {
@@ -118,6 +119,7 @@ void VideoPlayer::setFrame(int64_t frame) {
     if (info_.frameCount > 0) frame = std::min<int64_t>(frame, info_.frameCount - 1);
     frame = std::max<int64_t>(0, frame);
     decoder_->Seek(frame, info_.frameRate);
+    decoder_->RestartStallWatch();
     seekPending_ = true;
     ended_ = false;
     if (info_.audioRate > 0) soundEnd_ = std::llround(frame / info_.frameRate * info_.audioRate);

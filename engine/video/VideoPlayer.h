@@ -7,8 +7,8 @@
 // decoded picture the clock has reached (skipping older ones when skipOnDrop is set). In a
 // headless run (the null window) the update waits for the decoder, so the same frames show on
 // every run; it stops waiting only when a network read has brought nothing for
-// HeadlessStallGrace seconds, and the clock then runs on without pictures, as it would on a
-// screen.
+// HeadlessStallGrace seconds (counted again from each Play and seek), and the clock then runs
+// on without pictures, as it would on a screen.
 #include <array>
 #include <cstdint>
 #include <memory>

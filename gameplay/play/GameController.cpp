@@ -615,7 +615,8 @@ void GameController::EndSong(EndgameScreenType type) {
         result.NotesHit = static_cast<int>(s->notesHit());
     }
     result.MaxNotesHit = static_cast<int>(song_.notes.size());
-    if (type == EndgameScreenType::Winner) Progress::UpdateWith(*songInfo, result);
+    bool stored = true;
+    if (type == EndgameScreenType::Winner) stored = Progress::UpdateWith(*songInfo, result);
     else if (type == EndgameScreenType::Loser) Progress::FailedSong(*songInfo);
     CleanUp();
     Pause();
@@ -629,6 +630,8 @@ void GameController::EndSong(EndgameScreenType type) {
                   result.NotesHit, result.MaxNotesHit);
     engine::Log::Info(std::string(line) + " (" + songInfo->path + ")");
     OnSongEnd.Invoke(type, result);
+    // A win that could not be written (a full or read-only disk) must not pass for a stored one.
+    if (!stored) InformationDialog::Create(Language::Get("result-could-not-be-saved"));
 }
 
 void GameController::SetObjectsShown(bool shown) {

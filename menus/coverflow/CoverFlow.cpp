@@ -536,7 +536,11 @@ engine::Sequence CoverFlow::AnimateOpenCoverFlow() {
         }
     }
     if (seq.Duration() < animationOpenCoverFlowDuration) seq.AppendInterval(animationOpenCoverFlowDuration - seq.Duration());
-    if (auto* cg = canvasGroup_.get()) engine::DOFade(cg, 1.0f, animationFadeCoverFlowDuration);
+    // The newest fade wins over one still running (a quick switch back and forth).
+    if (auto* cg = canvasGroup_.get()) {
+        engine::DOTween::Kill(cg);
+        engine::DOFade(cg, 1.0f, animationFadeCoverFlowDuration);
+    }
     engine::Ref<CoverFlow> self(this);
     if (Overlord::PackInfo)
         seq.InsertCallback(animationOpenCoverFlowDuration, [self] {
@@ -568,7 +572,10 @@ engine::Sequence CoverFlow::AnimateCloseCoverFlow() {
     }
     if (seq.Duration() < animationCloseCoverFlowDuration)
         seq.AppendInterval(animationCloseCoverFlowDuration - seq.Duration());
-    if (auto* cg = canvasGroup_.get()) engine::DOFade(cg, 0.0f, animationFadeCoverFlowDuration);
+    if (auto* cg = canvasGroup_.get()) {
+        engine::DOTween::Kill(cg);
+        engine::DOFade(cg, 0.0f, animationFadeCoverFlowDuration);
+    }
     engine::Ref<CoverFlow> self(this);
     // Back in place, invisible, for the next opening.
     seq.InsertCallback(animationCloseCoverFlowDuration, [self, places] {

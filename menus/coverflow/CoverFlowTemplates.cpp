@@ -188,18 +188,18 @@ CoverFlow* CoverFlowTemplates::BuildCoverFlow(Transform* parent) {
     blockerButton->transition = engine::Selectable::Transition::None;
 
     GameObject* details = GameObject::CreateUI("Cover Details", panel->transform());
-    RectTransform* detailsRect = Centered(details, {200, 10}, {580, 560});
+    RectTransform* detailsRect = Centered(details, {185, -10}, {560, 600});
     AddImage(details, MenuSprite("Panel"));
     auto* detailsC = details->AddComponent<CoverDetails>();
     detailsC->MusicListTemplate = MusicSelectionScene::MusicListTemplate;
-    detailsC->coverNameText = AddText(details->transform(), "Title", {0, 240}, {540, 56}, 34,
+    detailsC->coverNameText = AddText(details->transform(), "Title", {0, 255}, {520, 56}, 34,
                                       engine::Color32(92, 50, 10, 255));
     GameObject* list = GameObject::CreateUI("List", details->transform());
-    Centered(list, {-10, -25}, {0, 0});
+    Centered(list, {-4, -2}, {0, 0});
     list->transform()->setLocalScale(Vector3(0.76f, 0.8f, 1));
     detailsC->musicListParent = list->transform();
-    detailsC->downloadButton = AddIconButton(details->transform(), "Download", {1, 1}, {-62, -52}, 80, "Button Download");
-    detailsC->deleteButton = AddIconButton(details->transform(), "Delete", {1, 1}, {-62, -52}, 80, "Button Delete");
+    detailsC->downloadButton = AddIconButton(details->transform(), "Download", {0.5f, 0}, {0, 52}, 80, "Button Download");
+    detailsC->deleteButton = AddIconButton(details->transform(), "Delete", {0.5f, 0}, {0, 52}, 80, "Button Delete");
     auto* detailsContext = details->AddComponent<InputContextComponent>();
     detailsContext->priority = InputContextPriority::Level3;
     detailsContext->enableOnAwake = false;

@@ -1,6 +1,7 @@
 #include "menus/coverflow/WelcomeCoverFlowDialog.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextUGUI.h"
@@ -22,10 +23,12 @@ WelcomeCoverFlowDialog* WelcomeCoverFlowDialog::Create(const std::string& text, 
 }
 
 engine::GameObject* WelcomeCoverFlowDialog::BuildTemplate(engine::Transform* parent) {
-    auto* d = DialogTemplates::BuildFrame<WelcomeCoverFlowDialog>("Welcome CoverFlow Dialog", parent, {1700, 1000});
+    auto* d = DialogTemplates::BuildFrame<WelcomeCoverFlowDialog>("Welcome CoverFlow Dialog", parent, {1560, 1000});
     engine::Transform* panel = d->DialogTransform.get();
-    // The text sizes its own parts; the base size only spaces the blank lines between them.
-    d->Text = DialogTemplates::AddText(panel, "Text", {0, -30, 1560, 560}, 32);
+    // The text sizes its own parts (large), so its box is drawn at 0.8 to keep a title on one
+    // line; the base size only spaces the blank lines between the parts.
+    d->Text = DialogTemplates::AddText(panel, "Text", {0, -30, 1750, 760}, 32);
+    d->Text->transform()->setLocalScale(engine::Vector3(0.8f, 0.8f, 1));
     d->Text->setRichText(true);
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -395, 340, 110}, "Textures/Menus/Button",

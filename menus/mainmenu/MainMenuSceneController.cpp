@@ -157,6 +157,12 @@ void MainMenuSceneController::Start() {
     languageListener_ = Language::OnLanguageChanged().Add([self] {
         if (MainMenuSceneController* c = self.get(); c && c->isActiveAndEnabled()) c->UpdateLogo();
     });
+    // A profile whose file was damaged started again: the player hears of it once.
+    for (const std::string& name : UserProfile::TakeResetNotices()) {
+        std::string text = Language::Get("profile-was-reset");
+        if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, name);
+        InformationDialog::Create(text);
+    }
 }
 
 void MainMenuSceneController::OnDestroy() {

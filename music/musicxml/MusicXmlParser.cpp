@@ -25,23 +25,23 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-int ParseInt(std::string_view text, std::string_view what) {
+// The value of an integer text, or none.
+std::optional<int> IntegerOf(std::string_view text) {
     std::string_view t = Trim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     int value = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        throw MusicXmlFormatException("\"" + std::string(text) + "\" in " + std::string(what) + " is not an integer");
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
     return value;
 }
 
-float ParseFloat(std::string_view text, std::string_view what) {
+// The value of a decimal text (no exponent), or none.
+std::optional<float> DecimalOf(std::string_view text) {
     std::string_view t = Trim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     float value = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value))
-        throw MusicXmlFormatException("\"" + std::string(text) + "\" in " + std::string(what) + " is not a number");
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -56,7 +56,6 @@ std::optional<float> TempoOf(const char* text) {
 }
 
 std::string Text(xml_node node) { return node.child_value(); }
-int IntOf(xml_node node) { return ParseInt(node.child_value(), node.name()); }
 
 std::optional<std::string> Attribute(xml_node node, const char* name) {
     pugi::xml_attribute a = node.attribute(name);
@@ -79,6 +78,52 @@ public:
     static int& noteIndex() { return MusicXmlParser::noteIndex_; }
     static int MeasureNumber() { return measureIndex() + 1; }
     static bool FirstMeasure() { return measureIndex() == 0; }
+
+    // Set while a note is read, so that a bad number names the note too.
+    static inline bool inNote = false;
+    struct InNote {
+        InNote() { inNote = true; }
+        ~InNote() { inNote = false; }
+    };
+
+    [[noreturn]] static void NotANumber(std::string_view text, std::string_view what) {
+        if (inNote)
+            throw MusicXmlFormatException(MusicXmlFormatException::NoteNumberKey,
+                                          {std::to_string(noteIndex() + 1), partId(), std::to_string(MeasureNumber()),
+                                           std::string(text), std::string(what)});
+        throw MusicXmlFormatException(MusicXmlFormatException::NumberKey,
+                                      {partId(), std::to_string(MeasureNumber()), std::string(text), std::string(what)});
+    }
+    static int ParseInt(std::string_view text, std::string_view what) {
+        if (std::optional<int> value = IntegerOf(text)) return *value;
+        NotANumber(text, what);
+    }
+    static float ParseFloat(std::string_view text, std::string_view what) {
+        if (std::optional<float> value = DecimalOf(text)) return *value;
+        NotANumber(text, what);
+    }
+    static int IntOf(xml_node node) { return ParseInt(node.child_value(), node.name()); }
+
+    // Semitones; "1.0" is a sharp too, but a quarter tone has no fingering.
+    static int AlterOf(xml_node node) {
+        if (std::optional<int> value = IntegerOf(node.child_value())) return *value;
+        std::optional<float> value = DecimalOf(node.child_value());
+        if (!value) NotANumber(node.child_value(), node.name());
+        if (*value == std::trunc(*value) && std::fabs(*value) < 1000) return static_cast<int>(*value);
+        throw MusicXmlFormatException(MusicXmlFormatException::MicrotoneKey,
+                                      {std::to_string(noteIndex() + 1), partId(), std::to_string(MeasureNumber()),
+                                       std::string(Trim(node.child_value()))});
+    }
+
+    // "3+2" beats: a composite time signature the game cannot count.
+    static int BeatsOf(xml_node time, xml_node beats) {
+        std::string_view text = beats.child_value();
+        if (!IntegerOf(text) && text.find('+') != std::string_view::npos)
+            throw MusicXmlFormatException(MusicXmlFormatException::CompositeBeatsKey,
+                                          {partId(), std::to_string(MeasureNumber()), std::string(Trim(text)),
+                                           std::string(Trim(time.child("beat-type").child_value()))});
+        return IntOf(beats);
+    }
 
     static void ReadHeader(xml_node root, ScoreBase& score) {
         if (xml_node work = root.child("work")) {
@@ -138,8 +183,8 @@ public:
                 ReadMeasureBody(measures[i], measure);
                 std::optional<std::string> number = Attribute(measures[i], "number");
                 if (!number)
-                    throw MusicXmlFormatException("Measure " + std::to_string(i + 1) + " of part \"" + partId() +
-                                                  "\" has no number");
+                    throw MusicXmlFormatException(MusicXmlFormatException::MeasureNumberMissingKey,
+                                                  {partId(), std::to_string(MeasureNumber())});
                 measure.Number = ParseInt(*number, "measure number");
             }
         }
@@ -186,7 +231,7 @@ public:
         if (xml_node time = node.child("time")) {
             Time& t = a.Time.emplace();
             if (xml_node beats = time.child("beats"))
-                t.Beats = IntOf(beats);
+                t.Beats = BeatsOf(time, beats);
             else if (FirstMeasure())
                 throw ParserTimeSignatureNBeatsMissingException(partId(), MeasureNumber());
             if (xml_node beatType = time.child("beat-type"))
@@ -312,7 +357,7 @@ public:
                 p.Step = Text(c);
                 step = true;
             } else if (name == "alter") {
-                p.Alter = IntOf(c);
+                p.Alter = AlterOf(c);
             } else if (name == "octave") {
                 p.Octave = IntOf(c);
                 octave = true;
@@ -324,7 +369,9 @@ public:
     }
 
     static Note ReadNote(xml_node node) {
+        InNote reading;
         Note note;
+        note.IndexInMeasure = noteIndex();
         bool pitch = false, rest = false, length = false;
         for (xml_node c : node.children()) {
             if (c.type() != pugi::node_element) continue;
@@ -428,13 +475,21 @@ public:
 };
 
 std::shared_ptr<ScoreBase> MusicXmlParser::GetScore(std::string_view xmlContents) {
+    if (xmlContents.substr(0, 4) == std::string_view("PK\x03\x04", 4))
+        throw MusicXmlDocumentException(MusicXmlDocumentException::CompressedKey, {});
     pugi::xml_document doc;
     pugi::xml_parse_result result = doc.load_buffer(xmlContents.data(), xmlContents.size(), ParseOptions);
-    if (!result)
-        throw MusicXmlDocumentException(std::string("The score is not well-formed XML: ") + result.description() +
-                                        " at offset " + std::to_string(result.offset));
-    xml_node root = doc.document_element();
-    if (!root) throw MusicXmlDocumentException("The score has no root element");
+    xml_node root = result ? doc.document_element() : xml_node();
+    if (!root) {
+        // Line and column of the fault, counted from 1, as an editor shows them.
+        size_t offset = result ? 0 : std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), xmlContents.size());
+        std::string_view before = xmlContents.substr(0, offset);
+        size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+        size_t lineStart = before.rfind('\n');
+        size_t column = 1 + (lineStart == std::string_view::npos ? offset : offset - lineStart - 1);
+        throw MusicXmlDocumentException(MusicXmlDocumentException::MalformedKey,
+                                        {std::to_string(line), std::to_string(column)});
+    }
 
     if (std::string_view(root.name()) == "score-partwise") {
         auto score = std::make_shared<ScorePartWise>();

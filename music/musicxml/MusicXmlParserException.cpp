@@ -32,6 +32,9 @@ std::string MusicXMLParserException::Format(const std::string& pattern, const st
     return out;
 }
 
+MusicXmlReadError::MusicXmlReadError(std::string key, const std::vector<std::string>& args)
+    : std::runtime_error(MusicXMLParserException::BuildMessage(key, args)), key_(std::move(key)) {}
+
 std::string MusicXMLParserException::BuildMessage(const std::string& key, const std::vector<std::string>& args) {
     return Format(Language::Get(key), args) + " " + Language::Get("msg-import-failed");
 }

@@ -24,16 +24,46 @@ private:
     std::string key_;
 };
 
-// A number that is not a number, a measure without its number: the read fails as a whole.
-class MusicXmlFormatException : public std::runtime_error {
+// The general errors of a read, outside the table of checks: a number that is not a number,
+// a measure without its number (MusicXmlFormatException), text that is not well-formed XML
+// (MusicXmlDocumentException). Localized like the checks, naming the place where known.
+class MusicXmlReadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    const std::string& key() const { return key_; }
+
+protected:
+    MusicXmlReadError(std::string key, const std::vector<std::string>& args);
+
+private:
+    std::string key_;
 };
 
-// Text that is not well-formed XML.
-class MusicXmlDocumentException : public std::runtime_error {
+class MusicXmlFormatException : public MusicXmlReadError {
 public:
-    using std::runtime_error::runtime_error;
+    // {0} part, {1} measure, {2} the text, {3} the element.
+    static constexpr const char* NumberKey = "msg-error-parser-number-invalid";
+    // {0} note, {1} part, {2} measure, {3} the text, {4} the element.
+    static constexpr const char* NoteNumberKey = "msg-error-parser-note-number-invalid";
+    // {0} part, {1} measure.
+    static constexpr const char* MeasureNumberMissingKey = "msg-error-parser-measure-number-missing";
+    // {0} note, {1} part, {2} measure, {3} the alteration: a microtone.
+    static constexpr const char* MicrotoneKey = "msg-error-parser-alter-microtone";
+    // {0} part, {1} measure, {2} the beats ("3+2"), {3} the beat type.
+    static constexpr const char* CompositeBeatsKey = "msg-error-parser-time-signature-composite";
+
+    MusicXmlFormatException(std::string key, const std::vector<std::string>& args)
+        : MusicXmlReadError(std::move(key), args) {}
+};
+
+class MusicXmlDocumentException : public MusicXmlReadError {
+public:
+    // {0} line, {1} column.
+    static constexpr const char* MalformedKey = "msg-error-parser-xml-malformed";
+    // A ZIP archive: compressed MusicXML (.mxl).
+    static constexpr const char* CompressedKey = "msg-error-parser-xml-compressed";
+
+    MusicXmlDocumentException(std::string key, const std::vector<std::string>& args)
+        : MusicXmlReadError(std::move(key), args) {}
 };
 
 #define TOVRIK_PARSER_ERROR(Name, Key)                                     \

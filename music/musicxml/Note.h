@@ -62,6 +62,9 @@ struct Note {
     int Staff = -1;
     std::optional<std::vector<Beam>> Beams;
     std::optional<MusicXml::Notations> Notations;
+    // Where the note stands among all child elements of its measure, from 0 (the reader's
+    // note number in messages is this + 1).
+    int IndexInMeasure = 0;
 
     // Text forms for writing XML out: empty text when the flag holds, else absent.
     std::optional<std::string> IsChordTone_Surrogate() const { return Flag(IsChordTone); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "engine/bundles/Bundle.h"
 #include "engine/core/Log.h"
@@ -191,11 +192,15 @@ void AssetBundleDownloader::saveLocalListFile(const std::string& relativeDlcPath
 
 void AssetBundleDownloader::updateLocalList(const std::string& relativeDlcPath, const AssetBundleList& remote) {
     AssetBundleList& local = getLocalList(relativeDlcPath);
+    // The first local entry of each id, found in constant time: lists can be long.
+    std::unordered_map<std::string_view, const AssetBundleInfo*> localById;
+    localById.reserve(local.AssetBundles.size());
+    for (const AssetBundleInfo& l : local.AssetBundles) localById.emplace(l.Id, &l);
     std::vector<AssetBundleInfo> merged;
     merged.reserve(remote.AssetBundles.size());
     for (const AssetBundleInfo& r : remote.AssetBundles) {
         AssetBundleInfo entry{r.Id, r.LastUpdate, std::nullopt};
-        if (const AssetBundleInfo* l = local.Find(r.Id)) entry.LastLocalUpdate = l->LastLocalUpdate;
+        if (auto l = localById.find(r.Id); l != localById.end()) entry.LastLocalUpdate = l->second->LastLocalUpdate;
         merged.push_back(std::move(entry));
     }
     local.AssetBundles = std::move(merged);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -87,6 +88,9 @@ AssetBundleList AssetBundleList::FromJson(std::string_view json, std::string_vie
 
     AssetBundleList list;
     list.LastUpdate = DlcDateTime::FromString(last->get<std::string>());
+    list.AssetBundles.reserve(bundles->size());
+    std::unordered_set<std::string> seen;  // a list may hold hundreds of thousands of ids
+    seen.reserve(bundles->size());
     for (const nlohmann::json& entry : *bundles) {
         if (!entry.is_object()) throw std::runtime_error("An entry of the " + std::string(what) + " is not an object");
         auto id = entry.find("Id");
@@ -98,7 +102,7 @@ AssetBundleList AssetBundleList::FromJson(std::string_view json, std::string_vie
             continue;
         }
         AssetBundleInfo info{text, OptionalDate(entry, "LastUpdate"), OptionalDate(entry, "LastLocalUpdate")};
-        if (list.Find(info.Id)) {
+        if (!seen.insert(info.Id).second) {
             engine::Log::Warning("The id \"" + text + "\" appears twice in the " + std::string(what) + "; the first is kept");
             continue;
         }

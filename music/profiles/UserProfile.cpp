@@ -10,6 +10,7 @@
 #include "music/profiles/JsonFields.h"
 #include "music/profiles/LegacyToNewUserProfile.h"
 #include "music/profiles/LegacyUserProfile.h"
+#include "music/profiles/Progress.h"
 
 namespace tovrik {
 
@@ -268,6 +269,12 @@ std::unique_ptr<UserProfile> UserProfile::Parse(std::string_view text) {
 // ---- loading and saving ----
 
 bool UserProfile::Load(const std::string& username) {
+    if (!LoadProfile(username)) return false;
+    if (active_) Progress::RecoverInterruptedWin(*active_);
+    return true;
+}
+
+bool UserProfile::LoadProfile(const std::string& username) {
     std::string why;
     if (!IsValidName(username, &why)) {
         Log::Error("The profile \"" + Printable(username) + "\" cannot be loaded: " + why);
@@ -285,6 +292,12 @@ bool UserProfile::Load(const std::string& username) {
         try {
             std::shared_ptr<UserProfile> profile = Parse(*text);
             if (profile->MusicSpeed == 0) profile->MusicSpeed = DefaultMusicSpeed;
+            // The folder is the profile: a copied folder must never lead to another player's.
+            if (profile->Name != username) {
+                Log::Warning("The profile in \"" + Printable(path) + "\" names itself \"" + Printable(profile->Name) +
+                             "\"; it is the profile \"" + Printable(username) + "\"");
+                profile->Name = username;
+            }
             active_ = profile;
             LoadLanguage(profile->Language);
             return true;
@@ -293,7 +306,11 @@ bool UserProfile::Load(const std::string& username) {
             damaged = true;
         }
     }
+    // An empty text, only a byte-order mark, or a folder in its place: no profile either.
+    if (exists && (!text || text->find_first_not_of(" \t\r\n") == std::string::npos)) damaged = true;
+    if (FileAccess::DirectoryExists(path)) damaged = true;
 
+    if (damaged && !FileAccess::Exists(LegacyProfilePath(username))) return StartAgain(username, path);
     if (!LegacyUserProfile::Load(username)) return false;
     std::shared_ptr<UserProfile> converted = LegacyToNewUserProfile::Convert(*LegacyUserProfile::Active);
     converted->MusicSpeed = DefaultMusicSpeed;
@@ -309,6 +326,33 @@ bool UserProfile::Load(const std::string& username) {
     LegacyUserProfile::Active.reset();
     return true;
 }
+
+bool UserProfile::StartAgain(const std::string& username, const std::string& path) {
+    // The unusable file is kept like other damaged files; the scores are files of their own and
+    // stay. A folder in the file's place has to move aside for the new file.
+    const bool folder = FileAccess::DirectoryExists(path);
+    std::string aside = path + ".damaged";
+    for (int n = 2; (FileAccess::Exists(aside) || FileAccess::DirectoryExists(aside)) && n < 1000; ++n)
+        aside = path + ".damaged-" + std::to_string(n);
+    if (folder ? !FileAccess::Move(path, aside) : !FileAccess::Copy(path, aside, false)) {
+        Log::Error("The damaged profile \"" + Printable(path) + "\" could not be kept aside; it is not replaced");
+        return false;
+    }
+    Log::Warning("The damaged file \"" + Printable(path) + "\" was kept as \"" + Printable(aside) + "\"");
+    LoadDefault();
+    active_->Name = username;
+    if (!Save()) {
+        if (folder) FileAccess::Move(aside, path);  // as it was, for the next attempt
+        active_.reset();
+        return false;
+    }
+    Log::Warning("The profile \"" + Printable(username) + "\" could not be read and starts again from the defaults");
+    resetNotices_.push_back(username);
+    LoadLanguage(active_->Language);
+    return true;
+}
+
+std::vector<std::string> UserProfile::TakeResetNotices() { return std::exchange(resetNotices_, {}); }
 
 void UserProfile::LoadDefault() {
     auto p = std::make_shared<UserProfile>();

@@ -100,7 +100,12 @@ public:
     static std::shared_ptr<UserProfile> Active() { return active_; }
     static void SetActive(std::shared_ptr<UserProfile> profile) { active_ = std::move(profile); }
 
+    // A "profile.json" that gives no profile (empty, damaged, a folder) and no older
+    // "profile.xml": the file is set aside and the profile starts again from the defaults,
+    // keeping its scores; the name is noted for TakeResetNotices.
     static bool Load(const std::string& username);
+    // The profiles started again since the last call, for the player to be told.
+    static std::vector<std::string> TakeResetNotices();
     static void LoadDefault();
     static void UnLoad() { active_.reset(); }
     static bool Save();
@@ -137,6 +142,9 @@ private:
     std::array<TableSlot, 3> Tables();
     SongScoreTable* TableOf(SongGroup group, bool** dirty);
     static bool SaveProfile(const UserProfile& profile);
+    static bool LoadProfile(const std::string& username);
+    static bool StartAgain(const std::string& username, const std::string& path);
+    static inline std::vector<std::string> resetNotices_;
 
     tovrik::RecorderType recorderType_{};
     tovrik::GameInputType gameInputType_{};

@@ -4,11 +4,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "music/musicxml/MusicXmlParserException.h"
 #include "music/notes/Flute.h"
 #include "music/notes/Notes.h"
 #include "music/songs/MeasureOrder.h"
@@ -41,7 +43,27 @@ bool HasTie(const Note& note, std::string_view type) {
                        [&](const Tie& t) { return t.Type && EqualsIgnoringCase(*t.Type, type); });
 }
 
+bool KnownType(std::string_view type) {
+    return std::any_of(NoteTypeLengths.begin(), NoteTypeLengths.end(),
+                       [&](const NoteTypeLength& row) { return row.type == type; });
+}
 }  // namespace
+
+SongConversionException::SongConversionException(std::string key, const std::vector<std::string>& args)
+    : std::runtime_error(MusicXml::MusicXMLParserException::BuildMessage(key, args)), key_(std::move(key)) {}
+
+void MusicXMLToSongConverter::FailAtNote(const char* key, const std::string& value) const {
+    throw SongConversionException(
+        key, {std::to_string(noteIndex_ + 1), score_->Parts.front().Id, std::to_string(measureIndex_ + 1), value});
+}
+
+void MusicXMLToSongConverter::CheckBeatUnit(const Metronome& metronome, int index) const {
+    const std::string part = score_->Parts.front().Id, measure = std::to_string(index + 1);
+    if (!metronome.BeatUnit || metronome.BeatUnit->empty())
+        throw SongConversionException(SongConversionException::BeatUnitMissingKey, {part, measure});
+    if (!KnownType(*metronome.BeatUnit))
+        throw SongConversionException(SongConversionException::BeatUnitUnknownKey, {part, measure, *metronome.BeatUnit});
+}
 
 float MusicXMLToSongConverter::GetLengthValueFromNoteType(const std::string& type) {
     for (const NoteTypeLength& row : NoteTypeLengths)
@@ -95,6 +117,15 @@ bool MusicXMLToSongConverter::HasRepeatStart(const MeasureBase& measure) { retur
 bool MusicXMLToSongConverter::HasRepeatEnd(const MeasureBase& measure) { return MeasureOrder::HasRepeatEnd(measure); }
 bool MusicXMLToSongConverter::HasRepeatEndingNumber(const MeasureBase& measure) { return MeasureOrder::HasEnding(measure); }
 
+namespace {
+const Metronome* MetronomeOf(const MeasurePartWise& measure) {
+    if (!measure.Direction || !measure.Direction->DirectionType || !measure.Direction->DirectionType->Metronome)
+        return nullptr;
+    return &*measure.Direction->DirectionType->Metronome;
+}
+bool UsableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
+}  // namespace
+
 void MusicXMLToSongConverter::Initialize(const ScorePartWise& score) {
     timeData_ = {};
     tieData_ = {};
@@ -109,18 +140,17 @@ void MusicXMLToSongConverter::Initialize(const ScorePartWise& score) {
     const auto& first = score.Parts.front().Measures.front();
     if (first.Attributes && first.Attributes->Clef && first.Attributes->Clef->OctaveChange != 0)
         otherData_.OctaveFix = 0;
+    // The marks the tempo rule reads, up to the first usable one, refused with their place.
+    const auto& measures = score.Parts.front().Measures;
+    for (size_t i = 0; i < measures.size(); ++i)
+        if (const Metronome* metronome = MetronomeOf(measures[i])) {
+            CheckBeatUnit(*metronome, static_cast<int>(i));
+            if (UsableTempo(CalculateBpm(*metronome))) break;
+        }
     tempoRule_ = ChooseTempoRule(score.Parts.front());
     timeData_.SetBpm(tempoRule_.OpeningTempo);
 }
 
-namespace {
-const Metronome* MetronomeOf(const MeasurePartWise& measure) {
-    if (!measure.Direction || !measure.Direction->DirectionType || !measure.Direction->DirectionType->Metronome)
-        return nullptr;
-    return &*measure.Direction->DirectionType->Metronome;
-}
-bool UsableTempo(float bpm) { return bpm > 0 && std::isfinite(bpm); }
-}  // namespace
 
 MusicXMLToSongConverter::TempoRule MusicXMLToSongConverter::ChooseTempoRule(const PartWisePart& part) {
     for (const MeasurePartWise& measure : part.Measures)
@@ -143,11 +173,13 @@ std::optional<float> MusicXMLToSongConverter::MeasureTempo(const MeasurePartWise
     return std::nullopt;
 }
 
-void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure) {
+void MusicXMLToSongConverter::ApplyMeasureProperties(const MeasurePartWise& measure, int index) {
     if (measure.Attributes) {
         if (measure.Attributes->Divisions != 0) timeData_.DivisionsPerQuarterNote = measure.Attributes->Divisions;
         if (measure.Attributes->Time) timeData_.TimeSignature = *measure.Attributes->Time;
     }
+    if (!tempoRule_.FromSound)
+        if (const Metronome* metronome = MetronomeOf(measure)) CheckBeatUnit(*metronome, index);
     if (std::optional<float> bpm = MeasureTempo(measure, tempoRule_))
         timeData_.SetBpm(*bpm);
     else if (!tempoRule_.FromSound && MetronomeOf(measure))  // a tempo of 0 would stretch every later note without end
@@ -164,13 +196,19 @@ float MusicXMLToSongConverter::MeasureLength() const {
     const Time& t = timeData_.TimeSignature;
     // Before any time signature an empty measure has no length to pass.
     if (t.BeatType == 0) return 0;
-    return timeData_.QuarterNoteDuration * (static_cast<float>(t.Beats * 4) / static_cast<float>(t.BeatType));
+    // The product in 64 bits: a huge beat count must not overflow.
+    return timeData_.QuarterNoteDuration *
+           (static_cast<float>(static_cast<int64_t>(t.Beats) * 4) / static_cast<float>(t.BeatType));
 }
 
-void MusicXMLToSongConverter::ProcessNotes(const MeasurePartWise& measure) {
+void MusicXMLToSongConverter::ProcessNotes(const MeasurePartWise& measure, int index) {
+    measureIndex_ = index;
     for (const MeasureElement& element : measure.MeasureElements) {
         const Note* note = std::get_if<Note>(&element);
         if (!note) continue;
+        noteIndex_ = note->IndexInMeasure;
+        if (note->Type.empty()) FailAtNote(SongConversionException::NoteTypeMissingKey);
+        if (!KnownType(note->Type)) FailAtNote(SongConversionException::NoteTypeUnknownKey, note->Type);
         float d = CalculateNoteDuration(*note) * timeData_.QuarterNoteDuration;
         if (!note->IsRest && note->Pitch) {
             if (IsStartOfTie(*note)) {
@@ -208,6 +246,12 @@ void MusicXMLToSongConverter::FlushTie() {
 }
 
 void MusicXMLToSongConverter::EmitNote(const Pitch& pitch, float duration, float time) {
+    if (pitch.Step.empty() || std::string_view("ABCDEFG").find(pitch.Step[0]) == std::string_view::npos)
+        FailAtNote(SongConversionException::PitchStepKey, pitch.Step);
+    // Beyond MusicXML's octaves 0 to 9 and double sharps and flats lies no instrument, only a
+    // damaged file (whose numbers would overflow the note index).
+    if (pitch.Octave < 0 || pitch.Octave > 9 || pitch.Alter < -4 || pitch.Alter > 4)
+        FailAtNote(SongConversionException::PitchRangeKey, pitch.Step + std::to_string(pitch.Octave));
     SongNote note;
     note.length = GetUpdatedNoteDuration(songName_, duration, timeData_);
     note.fluteIndex = GetFluteIndex(pitch, otherData_.OctaveFix);
@@ -226,14 +270,14 @@ Song MusicXMLToSongConverter::ConvertScoreXmlToSong(const ScorePartWise& score) 
         if (visit.afterJump) {
             // Divisions, time signature and tempo as they stand at the jump target.
             timeData_.SetBpm(tempoRule_.OpeningTempo);
-            for (int j = 0; j < visit.index; ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)]);
+            for (int j = 0; j < visit.index; ++j) ApplyMeasureProperties(measures[static_cast<size_t>(j)], j);
         }
         const MeasurePartWise& measure = measures[static_cast<size_t>(visit.index)];
-        ApplyMeasureProperties(measure);
+        ApplyMeasureProperties(measure, visit.index);
         // A whole-measure rest: a multi-measure rest, a measure it covers, or an emptied
         // (collapsed) measure.
         if (visit.wholeRest) timeData_.CurrentTime += MeasureLength();
-        else ProcessNotes(measure);
+        else ProcessNotes(measure, visit.index);
     }
     score_ = nullptr;
     return std::move(song_);

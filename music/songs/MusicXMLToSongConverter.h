@@ -7,12 +7,38 @@
 // <sound tempo> marks, and one with neither plays at MusicXML's default of 120; notes
 // before the first mark play at the tempo of that mark. Made fresh for each conversion.
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "music/musicxml/Score.h"
 #include "music/songs/Song.h"
 
 namespace tovrik {
+
+// A score the conversion cannot play: the localized text of its key with part, measure and
+// note, then the localized "msg-import-failed", like the reader's errors.
+class SongConversionException : public std::runtime_error {
+public:
+    // {0} note, {1} part, {2} measure.
+    static constexpr const char* NoteTypeMissingKey = "msg-error-convert-note-type-missing";
+    // {0} note, {1} part, {2} measure, {3} the type.
+    static constexpr const char* NoteTypeUnknownKey = "msg-error-convert-note-type-unknown";
+    // {0} part, {1} measure.
+    static constexpr const char* BeatUnitMissingKey = "msg-error-convert-beat-unit-missing";
+    // {0} part, {1} measure, {2} the beat unit.
+    static constexpr const char* BeatUnitUnknownKey = "msg-error-convert-beat-unit-unknown";
+    // {0} note, {1} part, {2} measure, {3} the step.
+    static constexpr const char* PitchStepKey = "msg-error-convert-pitch-step-invalid";
+    // {0} note, {1} part, {2} measure, {3} the pitch as written (step, octave).
+    static constexpr const char* PitchRangeKey = "msg-error-convert-pitch-out-of-range";
+
+    SongConversionException(std::string key, const std::vector<std::string>& args);
+    const std::string& key() const { return key_; }
+
+private:
+    std::string key_;
+};
 
 class MusicXMLToSongConverter {
 public:
@@ -40,10 +66,11 @@ public:
         int OctaveFix = 0;
     };
 
-    // Throws std::runtime_error for a note type or beat unit it does not know, and the
-    // note table's error for a step that is not A..G.
+    // Throws SongConversionException for a note type or beat unit it does not know and
+    // for a step that is not A..G.
     Song ConvertScoreXmlToSong(const MusicXml::ScorePartWise& score);
 
+    // Throws std::runtime_error naming the type when the table has no such type.
     static float GetLengthValueFromNoteType(const std::string& type);
     static float CalculateBpm(const MusicXml::Metronome& metronome);
     // In quarter notes: type length x dots x tuplet ratio (the written duration is not used).
@@ -74,8 +101,11 @@ public:
 
 private:
     void Initialize(const MusicXml::ScorePartWise& score);
-    void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure);
-    void ProcessNotes(const MusicXml::MeasurePartWise& measure);
+    void ApplyMeasureProperties(const MusicXml::MeasurePartWise& measure, int index);
+    // Refuses a metronome mark whose beat unit has no length; index names its measure.
+    void CheckBeatUnit(const MusicXml::Metronome& metronome, int index) const;
+    void ProcessNotes(const MusicXml::MeasurePartWise& measure, int index);
+    [[noreturn]] void FailAtNote(const char* key, const std::string& value = {}) const;
     void AddToTie(const MusicXml::Pitch& pitch, float duration);
     void FlushTie();
     void EmitNote(const MusicXml::Pitch& pitch, float duration, float time);
@@ -88,6 +118,8 @@ private:
     const MusicXml::ScorePartWise* score_ = nullptr;
     std::string songName_;
     TempoRule tempoRule_;
+    int measureIndex_ = 0;  // of the note being converted, for errors
+    int noteIndex_ = 0;
 };
 
 }  // namespace tovrik

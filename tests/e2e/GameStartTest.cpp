@@ -23,6 +23,7 @@
 #include "menus/startup/AppStartup.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/e2e/StartFixture.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -35,23 +36,7 @@ std::string ActiveScene() {
 
 TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
     test::TestHost host;
-    engine::Screen::SetSize(1280, 720);
-    engine::SplashScreen::SetFinishedOverride(true);
-    Overlord::ResetForTests();
-    Language::ResetForTests();
-    InputContextManager::Reset();
-    Dialog::ResetStacks();
-    SceneLoader::ResetStatics();
-    AppStartup::StartOnlineChecks = false;
-
-    UserProfile::LoadDefault();
-    UserProfile::Active()->Name = "Ada";
-    UserProfile::Active()->Language = LanguageZone::nl_nl;
-    ASSERT_TRUE(UserProfile::Save());
-    UserProfile::UnLoad();
-    ASSERT_TRUE(engine::FileAccess::CreateDirectory("Internal"));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/last_user.txt", "Ada", false));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
+    ASSERT_TRUE(test::PrepareStartWithProfile("Ada", [](UserProfile& p) { p.Language = LanguageZone::nl_nl; }));
 
     Game::Start();
     // The logos and the family splash play out on their own, then the menu's slow entrance.

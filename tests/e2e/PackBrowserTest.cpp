@@ -232,8 +232,9 @@ protected:
             ASSERT_TRUE(host_->StepUntil([] { return !GameObject::Find("Welcome CoverFlow Dialog"); }));
         }
     }
-    bool WaitForDownloads(int maxFrames = 60 * 120) {
-        return host_->StepUntil([] { return MusicDlcManager::HasFinishedAllDownloads(); }, maxFrames);
+    // Network waits pace the frame clock to the wall clock: the store answers in real time.
+    bool WaitForDownloads(double wallSeconds = 180) {
+        return host_->StepUntilAnswered([] { return MusicDlcManager::HasFinishedAllDownloads(); }, wallSeconds);
     }
     void Shot(const std::string& name) const {
         const std::string file = Source("build/test-artifacts/" + name + ".png").string();
@@ -291,7 +292,7 @@ TEST_F(PackBrowserEndToEnd, DownloadPlayStallUpdateAndDeleteAgainstTheLocalStore
     OpenBrowser(true);
     CoverFlow* flow = Flow();
     ASSERT_NE(flow, nullptr);
-    ASSERT_TRUE(host_->StepUntil([&] { return flow->Covers().size() == 2 && !flow->IsCheckingDownloads(); }, 60 * 60));
+    ASSERT_TRUE(host_->StepUntilAnswered([&] { return flow->Covers().size() == 2 && !flow->IsCheckingDownloads(); }, 120));
     EXPECT_EQ(flow->BackgroundInfoText(), nullptr);
     host_->StepSeconds(1);
     Shot("cover-flow-packs");
@@ -306,7 +307,7 @@ TEST_F(PackBrowserEndToEnd, DownloadPlayStallUpdateAndDeleteAgainstTheLocalStore
     CoverObject* cover = CoverOf(kPlayedPack);
     std::vector<float> fills;
     bool shot = false;
-    ASSERT_TRUE(host_->StepUntil([&] {
+    ASSERT_TRUE(host_->StepUntilAnswered([&] {
         if (cover->downloadProgress->gameObject()->activeSelf()) {
             const float f = cover->CoverImage->fillAmount();
             if (fills.empty() || f != fills.back()) fills.push_back(f);
@@ -316,7 +317,7 @@ TEST_F(PackBrowserEndToEnd, DownloadPlayStallUpdateAndDeleteAgainstTheLocalStore
             }
         }
         return MusicDlcManager::HasFinishedAllDownloads() && !flow->IsCheckingDownloads();
-    }, 60 * 120));
+    }, 180));
     ASSERT_GE(fills.size(), 2u) << "the progress was never seen rising";
     EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
     EXPECT_FALSE(cover->downloadProgress->gameObject()->activeSelf());
@@ -355,8 +356,8 @@ TEST_F(PackBrowserEndToEnd, DownloadPlayStallUpdateAndDeleteAgainstTheLocalStore
     OpenPack("europe");
     ASSERT_TRUE(Click(std::string(kFlow) + "/Cover Details/Download"));
     CoverObject* stalled = CoverOf("europe");
-    ASSERT_TRUE(host_->StepUntil([&] { return !flow->IsCheckingDownloads() && MusicDlcManager::HasFinishedAllDownloads(); },
-                                 60 * 120));
+    ASSERT_TRUE(host_->StepUntilAnswered(
+        [&] { return !flow->IsCheckingDownloads() && MusicDlcManager::HasFinishedAllDownloads(); }, 180));
     EXPECT_EQ(stalled->downloadProgress->text(), Language::Get("additional-gallery-pack-download-failed"));
     EXPECT_EQ(stalled->downloadProgress->color(), engine::Color(1, 0, 0, 1));
     Shot("cover-flow-download-failed");
@@ -375,12 +376,12 @@ TEST_F(PackBrowserEndToEnd, DownloadPlayStallUpdateAndDeleteAgainstTheLocalStore
     Launch();
     OpenBrowser(false);
     flow = Flow();
-    ASSERT_TRUE(host_->StepUntil([&] { return !flow->IsCheckingDownloads() && flow->Covers().size() == 2; }, 60 * 60));
+    ASSERT_TRUE(host_->StepUntilAnswered([&] { return !flow->IsCheckingDownloads() && flow->Covers().size() == 2; }, 120));
     ASSERT_TRUE(Find<engine::Button>(std::string(kFlow) + "/Update Packs")) << "no update offered";
     const auto beforeUpdate = StoredFiles();
     ASSERT_TRUE(Click(std::string(kFlow) + "/Update Packs"));
     ASSERT_TRUE(WaitForDownloads());
-    ASSERT_TRUE(host_->StepUntil([&] { return !Flow()->IsCheckingDownloads(); }, 600));
+    ASSERT_TRUE(host_->StepUntilAnswered([&] { return !Flow()->IsCheckingDownloads(); }, 60));
     const auto afterUpdate = StoredFiles();
     for (const auto& [file, stamp] : afterUpdate)
         if (file == updated) EXPECT_NE(beforeUpdate.at(file), stamp) << file << " was not fetched again";

@@ -31,6 +31,7 @@
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
 #include "tests/gameplay/play/PlayFixture.h"
+#include "tests/e2e/StartFixture.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -64,15 +65,6 @@ void WritePlayerSong(const fs::path& folder) {
 
 TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     test::TestHost host;
-    engine::Screen::SetSize(1280, 720);
-    engine::SplashScreen::SetFinishedOverride(true);
-    Overlord::ResetForTests();
-    Language::ResetForTests();
-    InputContextManager::Reset();
-    Dialog::ResetStacks();
-    SceneLoader::ResetStatics();
-    AppStartup::StartOnlineChecks = false;
-
     const fs::path folder = host.storage() / "Music/Custom/no-mark";
     WritePlayerSong(folder);
     const Song expected = SongReader::LoadSong(*SongFilesReader::ParseScoreXML(ReadText(folder / "score.xml")));
@@ -80,17 +72,11 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     EXPECT_FLOAT_EQ(expected.bpm, 120);
 
     // A player who knows the song's notes, so the song goes straight to the play scene.
-    UserProfile::LoadDefault();
-    UserProfile& player = *UserProfile::Active();
-    player.Name = "Ada";
-    player.IsFirstTime = false;
-    player.SongLevelProgress = 1;
-    for (const SongNote& n : expected.notes) player.LearnedNotes.insert(n.fluteIndex);
-    ASSERT_TRUE(UserProfile::Save());
-    UserProfile::UnLoad();
-    ASSERT_TRUE(engine::FileAccess::CreateDirectory("Internal"));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/last_user.txt", "Ada", false));
-    ASSERT_TRUE(engine::FileAccess::WriteAllText("Internal/version.txt", std::to_string(Version::AsInt), false));
+    ASSERT_TRUE(test::PrepareStartWithProfile("Ada", [&](UserProfile& p) {
+        p.IsFirstTime = false;
+        p.SongLevelProgress = 1;
+        for (const SongNote& n : expected.notes) p.LearnedNotes.insert(n.fluteIndex);
+    }));
 
     Game::Start();
     auto settled = [](const char* scene) {

@@ -287,10 +287,38 @@ TEST_F(SheetLayoutTest, SoftwareRenderedSheet) {
     std::cout << "Sheet screenshot: " << file.string() << std::endl;
     auto tex = engine::Texture::LoadFile(file);
     ASSERT_TRUE(tex);
-    // Some dark ink was drawn on the paper.
-    int ink = 0;
-    for (const auto& p : tex->GetPixels()) ink += (p.r < 120 && p.g < 120) ? 1 : 0;
-    EXPECT_GT(ink, 1000);
+    // Every note on screen is drawn where the layout put it: hiding the notes changes the
+    // picture at their heads. The paper's corners stay clear.
+    auto differs = [](const engine::Color32& p, const engine::Color32& q) {
+        return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40;
+    };
+    std::vector<engine::Vector3> heads;
+    for (NoteEventObject* note : v.parent->gameObject()->GetComponentsInChildren<NoteEventObject>()) {
+        engine::Vector3 at = cam->WorldToScreenPoint(note->GetBody()->position());
+        if (at.x < 5 || at.y < 5 || at.x > W - 5 || at.y > H - 5) continue;
+        heads.push_back(at);
+        note->gameObject()->SetActive(false);
+    }
+    EXPECT_GE(heads.size(), 20u);
+    const auto bare = dir / "sheet-au-clair-de-la-lune-without-notes.png";
+    engine::Renderer::Render();
+    ASSERT_TRUE(engine::Renderer::WriteScreenshot(bare.string()));
+    auto without = engine::Texture::LoadFile(bare);
+    ASSERT_TRUE(without);
+    // Textures keep the bottom row first, like screen points.
+    auto pixel = [&](const engine::Texture& t, int x, int yUp) { return t.GetPixels()[yUp * W + x]; };
+    for (const engine::Vector3& at : heads) {
+        int changed = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
+                changed += differs(pixel(*tex, x, y), pixel(*without, x, y));
+            }
+        EXPECT_GE(changed, 12) << "note head at " << at.x << "," << at.y;
+    }
+    const engine::Color32 paper = pixel(*tex, 2, 2);
+    for (auto [x, y] : {std::pair{W - 3, 2}, {2, H - 3}, {W - 3, H - 3}}) EXPECT_FALSE(differs(pixel(*tex, x, y), paper));
+    EXPECT_GT(paper.r, 200);
     engine::Renderer::Reset();
 }
 

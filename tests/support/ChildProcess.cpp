@@ -55,7 +55,7 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
 
 void ChildProcess::Stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGINT);
+    kill(pid_, SIGTERM);
     for (int i = 0; i < 200; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;

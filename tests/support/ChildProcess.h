@@ -1,6 +1,6 @@
 #pragma once
 // A helper program run beside a test (a local server): started with its arguments, its
-// standard output read line by line, stopped with SIGINT (then SIGKILL) when the object goes.
+// standard output read line by line, stopped with SIGTERM (then SIGKILL) when the object goes.
 #include <sys/types.h>
 
 #include <chrono>

@@ -1,4 +1,5 @@
 #include "tests/support/PackStoreFixture.h"
+#include "tests/support/Skip.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,7 @@ namespace tovrik::test {
 namespace fs = std::filesystem;
 
 void PackStoreTest::SetUp() {
-    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) TOVRIK_SKIP_MISSING("no python3");
     tree = treeDir_.path() / "tree";
     BuildStore();
     host = std::make_unique<TestHost>();

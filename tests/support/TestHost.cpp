@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/net/WebRequests.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Storage.h"
 
@@ -73,12 +75,8 @@ TestHost::TestHost(const Config& config) : storagePath_(config.storage ? *config
 }
 
 TestHost::~TestHost() {
-    engine::Engine::Get().Shutdown();
-    engine::SceneManager::ClearRegistrations();
-    engine::Templates::Clear();
-    engine::Resources::ResetLoaders();
+    engine::Engine::ResetGlobalState();
     engine::Resources::SetRoot(TOVRIK_RESOURCES_DIR);
-    engine::Storage::ResetRoot();
     engine::Log::RemoveSink(sink_);
 }
 
@@ -92,6 +90,21 @@ bool TestHost::StepUntil(const std::function<bool()>& done, int maxFrames) {
         if (done()) return true;
     }
     return false;
+}
+
+bool TestHost::StepUntilAnswered(const std::function<bool()>& done, double wallSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const double dt = engine::Engine::Get().options().fixedDt;
+    for (long frame = 1;; ++frame) {
+        Step();
+        if (done()) return true;
+        double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (wall > wallSeconds) return false;
+        // Wait on the network for the time the frame clock is ahead (returns early on traffic).
+        double ahead = frame * dt - wall;
+        if (ahead > 0) engine::WebRequests::Poll(static_cast<int>(ahead * 1000) + 1);
+    }
 }
 
 void TestHost::StepSeconds(double seconds) {

@@ -56,6 +56,10 @@ public:
     // Steps until done() holds (checked after each frame); false when maxFrames ran out.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
     void StepSeconds(double seconds);
+    // For waits on another thread or process (a loopback server): steps until done() holds,
+    // never letting the frame clock run ahead of the wall clock, so the game's own time-outs
+    // do not fire early on a busy machine. False after wallSeconds of real time.
+    bool StepUntilAnswered(const std::function<bool()>& done, double wallSeconds = 60);
 
     // Input for the next frame: a press lasts one frame.
     void PressKey(engine::KeyCode key);

@@ -100,9 +100,13 @@ TEST_F(ScoreTool, RefusedScoresPrintTheReadersMessageInTheLocalesLanguageAndExit
         {"an unknown locale falls back to English", noClef, "xx_XX.UTF-8", "Part P1, bar 1: the clef is missing."},
         {"time-wise", ReadText(fs::path(TOVRIK_TEST_DATA_DIR) / "musicxml/timewise.xml"), "en_GB.UTF-8",
          "MusicXml.Domain.ScoreTimeWise not supported"},
-        {"empty file", "", "en_GB.UTF-8", ""},
-        {"not XML", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "en_GB.UTF-8", ""},
-        {"cut off", "<score-partwise><part-list><score-part id=\"P1\"/>", "en_GB.UTF-8", ""},
+        {"empty file", "", "en_GB.UTF-8", "The file is not well-formed MusicXML (line 1, column 1)."},
+        {"not XML", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "en_GB.UTF-8", "The file is not well-formed MusicXML"},
+        {"cut off", "<score-partwise>\n<part-list><score-part id=\"P1\"/>", "en_GB.UTF-8", "(line 2, column 32)"},
+        {"compressed", std::string("PK\x03\x04\x14\0\0\0", 8), "fr_FR.UTF-8", "Le fichier est un MusicXML compressé (.mxl)."},
+        {"a bar rest without a note value", ReadText(fs::path(TOVRIK_TEST_DATA_DIR) / "musicxml/valid.xml").replace(
+             ReadText(fs::path(TOVRIK_TEST_DATA_DIR) / "musicxml/valid.xml").find("<type>quarter</type>"), 20, ""),
+         "en_GB.UTF-8", "Part P1, bar 1, note 5: the note or rest has no note value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

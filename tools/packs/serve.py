@@ -19,6 +19,7 @@ import datetime
 import http.server
 import os
 import posixpath
+import signal
 import subprocess
 import sys
 import threading
@@ -102,6 +103,10 @@ class StoreHandler(http.server.BaseHTTPRequestHandler):
         sys.stderr.write("%s %s\n" % (self.log_date_time_string(), (fmt % args).split("?")[0]))
 
 
+def stop(*_):
+    raise KeyboardInterrupt
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--port", type=int, default=8765)
@@ -125,6 +130,8 @@ def main():
     StoreHandler.rate = max(0, args.rate)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), StoreHandler)
     server.daemon_threads = True
+    # A terminate request stops it as Ctrl-C does (a background job may ignore SIGINT).
+    signal.signal(signal.SIGTERM, stop)
     address = "http://127.0.0.1:%d/" % server.server_address[1]
     print("serving %s at %s" % (os.path.relpath(args.store), address), flush=True)
     print('point the game here: {"DLCBlobLink": "%s"} in settings.json of its storage folder' % address, flush=True)

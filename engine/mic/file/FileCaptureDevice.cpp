@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
-#include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -22,17 +22,45 @@ void FileCaptureDevice::GetDeviceCaps(std::string_view, int& minFrequency, int& 
     maxFrequency = 0;
 }
 
-bool FileCaptureDevice::LoadAt(int frequency) {
-    if (loadedRate_ == frequency) return true;
-    auto bytes = ReadFileBytes(path_);
-    if (!bytes) {
-        Log::Error("Microphone file " + path_ + " cannot be read");
-        return false;
+std::optional<WavData> FileCaptureDevice::Read(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = std::filesystem::exists(path, ec) ? "it is not a file" : "it does not exist";
+        return std::nullopt;
     }
-    std::string error;
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) {
+        error = "it cannot be read";
+        return std::nullopt;
+    }
     auto wav = WavFile::Decode(*bytes, error);
     if (!wav) {
-        Log::Error("Microphone file " + path_ + " is not a usable WAV: " + error);
+        error = "it is not a usable WAV: " + error;
+        return std::nullopt;
+    }
+    // Converting a rate of a few hertz to the capture rate would take gigabytes.
+    if (wav->frequency < kMinRate || wav->frequency > kMaxRate) {
+        error = "its sample rate of " + std::to_string(wav->frequency) + " Hz is outside " +
+                std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) + " Hz";
+        return std::nullopt;
+    }
+    if (wav->Frames() > kMaxSeconds * wav->frequency) {
+        error = "it is longer than " + std::to_string(static_cast<int>(kMaxSeconds / 60)) + " minutes";
+        return std::nullopt;
+    }
+    return wav;
+}
+
+bool FileCaptureDevice::LoadAt(int frequency) {
+    if (loadedRate_ == frequency) return true;
+    std::string error;
+    auto wav = Read(path_, error);
+    if (!wav) {
+        Log::Error("Microphone file " + path_ + " cannot be used: " + error);
+        return false;
+    }
+    if (frequency < kMinRate || frequency > kMaxRate) {
+        Log::Error("Microphone file " + path_ + ": the capture rate " + std::to_string(frequency) + " Hz is not supported");
         return false;
     }
     const int frames = wav->Frames();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/WavFile.h"
 #include "engine/mic/CaptureDevice.h"
 #include "engine/mic/Microphone.h"
 
@@ -15,6 +16,12 @@ namespace engine {
 class FileCaptureDevice : public CaptureDevice {
 public:
     FileCaptureDevice(std::string path, MicFileClock clock);
+
+    // What a microphone file may be: a WAV at 8 to 192 kHz of at most kMaxSeconds.
+    static constexpr int kMinRate = 8000, kMaxRate = 192000;
+    static constexpr double kMaxSeconds = 15 * 60;
+    // Reads and checks the file; the reason in error when it cannot feed a microphone.
+    static std::optional<WavData> Read(const std::string& path, std::string& error);
 
     std::vector<std::string> devices() override;
     void GetDeviceCaps(std::string_view device, int& minFrequency, int& maxFrequency) override;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Skip.h"
 #include "engine/core/Log.h"
 #include "engine/text/Font.h"
 #include "framework/localization/Language.h"
@@ -244,7 +245,7 @@ TEST(LocalizationKeysTest, SheetToolFindsNoProblems) {
     char buffer[4096];
     while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     int status = ::pclose(pipe);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "python3 not found";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) TOVRIK_SKIP_MISSING("python3 not found");
     EXPECT_EQ(status, 0) << output;
 }
 

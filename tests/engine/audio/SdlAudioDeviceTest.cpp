@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/Skip.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/platform/sdl/SdlBackends.h"
@@ -19,7 +20,7 @@ TEST(SdlAudioDeviceTest, CallbackThreadAdvancesClockAndSources) {
     InstallSdlBackends();
     if (!Audio::Init(AudioBackend::Sdl, 48000)) {
         Audio::Shutdown();
-        GTEST_SKIP() << "SDL has no dummy audio driver here";
+        TOVRIK_SKIP_MISSING("SDL has no dummy audio driver here");
     }
     AudioVoice voice;
     voice.setClip(testing::ToneClip(440.0, 48000));

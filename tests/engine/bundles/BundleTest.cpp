@@ -1,3 +1,4 @@
+#include "tests/support/Skip.h"
 #include "engine/bundles/Bundle.h"
 
 #include <gmock/gmock.h>
@@ -160,7 +161,7 @@ TEST_F(BundleTest, FailedDecodeIsLoggedAndGivesNone) {
 }
 
 TEST_F(BundleTest, ArchiveWrittenByPythonZipfileLoads) {
-    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) TOVRIK_SKIP_MISSING("no python3");
     const fs::path src = folder / "src";
     fs::create_directories(src / "audio");
     for (const Entry& e : SongEntries()) {
@@ -325,6 +326,20 @@ TEST_F(BundleTest, OversizedArchivesAreRefusedUnread) {
     lines.clear();
     EXPECT_EQ(Bundle::LoadFromFile(path), nullptr);
     EXPECT_THAT(Errors(), HasSubstr("exceeds the limit of 1000"));
+}
+
+// With the limits the game runs with: one asset that inflates past what a song ever holds
+// (a zip bomb: a few hundred kilobytes on the wire) is refused from the archive's directory,
+// before anything is inflated.
+TEST_F(BundleTest, TheDefaultLimitsRefuseAnAssetThatInflatesPastAnyRealSong) {
+    const std::uint64_t over = engine::BundleLimits{}.maxEntryBytes + 1;
+    const auto bomb = MakeZip(WithManifest(R"({"assets":[{"name":"melody","type":"audio"}]})",
+                                           {{"melody", std::string(over, '\0')}}),
+                              true);
+    ASSERT_LT(bomb.size(), 1024u * 1024);
+    const Bundle::LoadResult read = Bundle::Read(bomb, "bomb", engine::BundleLimits{});
+    EXPECT_EQ(read.bundle, nullptr);
+    EXPECT_THAT(read.error, HasSubstr("\"melody\" inflates to " + std::to_string(over) + " bytes"));
 }
 
 TEST_F(BundleTest, AsyncLoadsCompleteAtThePollOnTheMainThread) {

@@ -31,7 +31,7 @@ TEST(EngineOptionsTest, ParsesEveryOptionAndRefusesBadOnes) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--video", "vulkan"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"},
-        {"--fixed-dt", "0"}, {"--fixed-dt", "nan"}, {"--size", "10x10"}, {"level1"},
+        {"--fixed-dt", "0"}, {"--fixed-dt", "nan"}, {"--size", "10x10"}, {"level1"}, {"--storage", ""},
     };
     for (const auto& args : bad) {
         EngineOptions x;
@@ -46,6 +46,9 @@ TEST(EngineOptionsTest, InputScriptRefusesMalformedLines) {
         {"soon key Space", "line 1"},      {"1.0 key NoSuchKey", "unknown key"},
         {"1.0 mousemove 10", "X Y"},       {"1.0 mousedown 7", "0, 1 or 2"},
         {"1.0 dance", "unknown action"},   {"# ok\n1.0 click", "line 2"},
+        {"1.0 mousemove 1e39 5", "X Y"},   {"1.0 scroll -1e39", "amount"},
+        {"\n\n1e39 key Space", "line 3"}, {"-1 key Space", "line 1"},
+        {"1.0 mousemove inf 5", "X Y"},
     };
     for (auto& [text, fragment] : bad) {
         std::string error;
@@ -74,6 +77,29 @@ public:
     }
     int clicks = 0;
 };
+
+// A microphone file that cannot feed the microphone stops the start with the real cause, not a
+// silent microphone later in the play scene.
+TEST(EngineOptionsTest, AnUnusableMicrophoneFileStopsTheStartAndSaysWhy) {
+    TempDir dir;
+    std::ofstream(dir.path() / "notes.txt") << "not a wave";
+    const std::pair<std::string, const char*> files[] = {
+        {(dir.path() / "missing.wav").string(), "does not exist"},
+        {dir.path().string(), "not a file"},
+        {(dir.path() / "notes.txt").string(), "not a usable WAV"},
+    };
+    for (const auto& [file, why] : files) {
+        EngineOptions o;
+        o.video = o.audio = "null";
+        o.storage = dir.path().string();
+        o.micFile = file;
+        std::string error;
+        EXPECT_FALSE(Engine::Get().Init(o, error)) << file;
+        EXPECT_NE(error.find("microphone file"), std::string::npos) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_FALSE(Engine::Get().IsInitialized());
+    }
+}
 
 TEST(EngineOptionsTest, ScriptedRunClicksAnObjectByPathAndQuits) {
     TempDir dir;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/WavFile.h"
 #include "engine/mic/Microphone.h"
+#include "engine/mic/file/FileCaptureDevice.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace engine {
@@ -120,10 +122,24 @@ TEST_F(MicrophoneTest, EndStopsTheCaptureAndKeepsTheClip) {
 
 TEST_F(MicrophoneTest, BadStartsReturnNoClipAndSayWhy) {
     testing::LogCapture log;
-    Microphone::SetFile((dir_ / "missing.wav").string());
-    EXPECT_EQ(Microphone::Start("", true, 1, 44100), nullptr);
-    EXPECT_TRUE(log.Contains("cannot be read"));
-    EXPECT_FALSE(Microphone::IsRecording(""));
+    // No file, a folder, a sample rate whose conversion would take gigabytes, not a WAV.
+    std::ofstream(dir_ / "text.wav") << "hello";
+    const std::pair<std::string, const char*> files[] = {
+        {(dir_ / "missing.wav").string(), "does not exist"},
+        {dir_.string(), "not a file"},
+        {WriteWav("slow.wav", NoiseSamples(1000), 1, 1), "sample rate of 1 Hz"},
+        {(dir_ / "text.wav").string(), "not a usable WAV"},
+    };
+    for (const auto& [file, why] : files) {
+        SCOPED_TRACE(file);
+        Microphone::SetFile(file);
+        EXPECT_EQ(Microphone::Start("", true, 1, 44100), nullptr);
+        EXPECT_TRUE(log.Contains(why));
+        EXPECT_FALSE(Microphone::IsRecording(""));
+        std::string error;
+        EXPECT_FALSE(FileCaptureDevice::Read(file, error));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
     Microphone::SetFile(WriteWav("ok.wav", NoiseSamples(100), 1, 8000));
     EXPECT_EQ(Microphone::Start("", true, 0, 44100), nullptr);
     EXPECT_EQ(Microphone::Start("", true, 1, -5), nullptr);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/Skip.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequests.h"
 
@@ -50,7 +51,7 @@ protected:
         const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
                                  "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
                                  "' >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl";
+        if (std::system(make.c_str()) != 0) TOVRIK_SKIP_MISSING("no openssl");
         const std::string script = (folder / "server.py").string();
         if (FILE* f = std::fopen(script.c_str(), "w")) {
             std::fputs(kServer, f);
@@ -70,7 +71,7 @@ protected:
         char line[32] = {};
         if (!std::fgets(line, sizeof line, in) || std::atoi(line) <= 0) {
             std::fclose(in);
-            GTEST_SKIP() << "no python3 with ssl";
+            TOVRIK_SKIP_MISSING("no python3 with ssl");
         }
         std::fclose(in);
         port = std::atoi(line);

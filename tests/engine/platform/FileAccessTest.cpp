@@ -1,5 +1,7 @@
 #include "engine/platform/FileAccess.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/engine/platform/PlatformTestSupport.h"
@@ -72,6 +74,24 @@ TEST_F(FileAccessTest, CrashBeforeRenameKeepsTheOldFileAndLeavesNoTemporaryFile)
     EXPECT_FALSE(FileAccess::Exists("Users/Ann/never"));
     EXPECT_EQ(Entries(root / "Users" / "Ann"), std::vector<std::string>{"profile.json"});
     EXPECT_FALSE(errors.empty());
+}
+
+// A kill during a write leaves its temporary file behind; the next start sweeps those, at any
+// depth, but not a fresh one (another copy of the game may be writing it) nor game files.
+TEST_F(FileAccessTest, StartUpSweepDeletesOldTemporaryFilesOnly) {
+    namespace fs = std::filesystem;
+    fs::create_directories(root / "Music/DLC/pack/song");
+    fs::create_directories(root / "Users/Ann");
+    const fs::path old1 = root / "Music/DLC/pack/song/.tmp-content-a1b2", old2 = root / ".tmp-userdata-c3d4";
+    const fs::path fresh = root / "Users/Ann/.tmp-profile.json-e5f6", kept = root / "Users/Ann/profile.json";
+    for (const fs::path& p : {old1, old2, fresh, kept}) WriteRaw(p, "x");
+    for (const fs::path& p : {old1, old2, kept})
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    EXPECT_EQ(FileAccess::SweepTemporaryFiles(), 2);
+    EXPECT_FALSE(fs::exists(old1));
+    EXPECT_FALSE(fs::exists(old2));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(kept));
 }
 
 TEST_F(FileAccessTest, FailedCopyKeepsTheOldTarget) {

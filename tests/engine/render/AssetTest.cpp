@@ -116,3 +116,48 @@ TEST_F(AssetTest, SpriteAtlasByName) {
     EXPECT_EQ(SpriteAtlas::Parse("{oops", top->texture(), "bad"), nullptr);
     EXPECT_TRUE(host.Logged(LogLevel::Error, "bad"));
 }
+
+// A small file can declare a huge picture: the size is read from the header and refused before
+// anything is decoded (the test would need gigabytes otherwise).
+TEST_F(AssetTest, PicturesDeclaringMoreThanTheLargestSideAreRefusedFromTheHeader) {
+    auto png = TwoRowPng();
+    auto withSize = [](std::string bytes, size_t at, uint32_t w, uint32_t h, int width) {
+        for (int i = 0; i < width; ++i) {
+            bytes[at + i] = char((w >> (8 * (width - 1 - i))) & 0xFF);
+            bytes[at + width + i] = char((h >> (8 * (width - 1 - i))) & 0xFF);
+        }
+        return bytes;
+    };
+    // A JPEG whose frame header follows an APP0 segment; its size as height then width.
+    std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20) +
+                       std::string("\xFF\xC0\x00\x11\x08\x00\x00\x00\x00\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 19) +
+                       std::string(1500, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"PNG 20000x20000", withSize(png, 16, 20000, 20000, 4), true},
+        {"PNG 4097 wide", withSize(png, 16, 4097, 2, 4), true},
+        {"PNG 0 high", withSize(png, 16, 4, 0, 4), true},
+        {"JPEG 20000x20000", [&] {
+             std::string b = jpeg;
+             b[25] = char(20000 >> 8), b[26] = char(20000 & 0xFF), b[27] = char(20000 >> 8), b[28] = char(20000 & 0xFF);
+             return b;
+         }(), true},
+        {"not a picture", std::string("GIF89a") + std::string(100, '\0'), true},
+        {"the real PNG", png, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.ClearLogs();
+        auto t = Texture::LoadBytes(c.bytes.data(), c.bytes.size(), "forged");
+        EXPECT_EQ(t == nullptr, c.refused);
+        if (c.refused) EXPECT_TRUE(host.Logged(LogLevel::Error, "forged"));
+    }
+    // Files go the same way.
+    WriteFile(dir.path() / "huge.png", withSize(png, 16, 20000, 20000, 4));
+    EXPECT_EQ(Texture::LoadFile(dir.path() / "huge.png"), nullptr);
+    EXPECT_TRUE(host.Logged(LogLevel::Error, "declares 20000x20000"));
+}

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "tests/support/Skip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -30,7 +31,7 @@ SpriteRenderer* AddSprite(const char* name, std::shared_ptr<Texture> tex, Vector
 }
 
 std::filesystem::path ArtifactDir() {
-    auto dir = std::filesystem::current_path() / "render-artifacts";
+    auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "render-artifacts";
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -108,7 +109,7 @@ TEST_F(SceneRenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
 TEST_F(SceneRenderTest, RichTextWithCjkFallbackAndOverlayToPng) {
     auto latin = Font::Load("DejaVuSans");
     auto cjk = Font::Load("NotoSansCJK");
-    if (!latin || !cjk) GTEST_SKIP() << "system fonts missing";
+    if (!latin || !cjk) TOVRIK_SKIP_MISSING("system fonts missing");
     latin->fallbackFonts = {cjk};
 
     auto* go = GameObject::Create("Label");

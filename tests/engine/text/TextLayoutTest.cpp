@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Skip.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/text/Font.h"
@@ -10,7 +11,7 @@ using namespace engine;
 class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!FontLibrary::Find("DejaVuSans") || !FontLibrary::Find("NotoSansCJK")) GTEST_SKIP() << "system fonts missing";
+        if (!FontLibrary::Find("DejaVuSans") || !FontLibrary::Find("NotoSansCJK")) TOVRIK_SKIP_MISSING("system fonts missing");
         latin = Font::Create(FontLibrary::Find("DejaVuSans")->file);
         auto* e = FontLibrary::Find("NotoSansCJK");
         cjk = Font::Create(e->file, e->faceIndex);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Skip.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -17,7 +18,7 @@ protected:
 
     void SetUp() override {
         UIFixture::SetUp();
-        if (!FontLibrary::Find(TextUGUI::kDefaultFont)) GTEST_SKIP() << "no default font on this machine";
+        if (!FontLibrary::Find(TextUGUI::kDefaultFont)) TOVRIK_SKIP_MISSING("no default font on this machine");
         GameObject* go = MakeImage("Field", {100, 100, 300, 50});
         field = go->AddComponent<InputField>();
         GameObject* l = GameObject::CreateUI("Text", go->transform());

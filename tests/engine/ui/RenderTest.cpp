@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tests/support/Skip.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -231,7 +232,7 @@ class TextFixture : public UIRenderTest {
 protected:
     void SetUp() override {
         UIRenderTest::SetUp();
-        if (!FontLibrary::Find(TextUGUI::kDefaultFont)) GTEST_SKIP() << "no default font on this machine";
+        if (!FontLibrary::Find(TextUGUI::kDefaultFont)) TOVRIK_SKIP_MISSING("no default font on this machine");
     }
 };
 

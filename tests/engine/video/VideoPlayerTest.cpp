@@ -157,14 +157,17 @@ TEST_F(VideoPlayerTest, AddressStallsWithoutPicturesWhileTheClockRunsThenResumes
     player->url = server.Url("/count.mp4");
     player->Play();
     // Pictures come until the stall; then the clock runs on without them.
-    ASSERT_TRUE(host->StepUntil([&] { return !shown.empty() && player->clockTime() > player->time() + 0.5; }, 600));
+    ASSERT_TRUE(host->StepUntilAnswered([&] { return !shown.empty() && player->clockTime() > player->time() + 0.5; }));
     const int64_t stalledAt = player->frame();
     EXPECT_GT(stalledAt, 10);
     EXPECT_LT(stalledAt, 110);
     host->Step(10);
     EXPECT_EQ(player->frame(), stalledAt);
+    // Paused while the bytes come again; played, it waits for them as it did before the stall.
+    player->Pause();
     server.Release();
-    ASSERT_TRUE(host->StepUntil([&] { return player->frame() > stalledAt; }, 600));
+    player->Play();
+    ASSERT_TRUE(host->StepUntilAnswered([&] { return player->frame() > stalledAt; }));
     // The clock ran ahead, so the player skips to where it is.
     EXPECT_EQ(shown.back().number, shown.back().frame);
     EXPECT_GT(player->frame(), stalledAt + 10);
@@ -191,7 +194,7 @@ TEST_P(VideoErrorTest, ReportsOneErrorAndNeverPrepares) {
     int prepared = 0;
     player->prepareCompleted.Add([&](VideoPlayer*) { ++prepared; });
     player->Play();
-    ASSERT_TRUE(host->StepUntil([&] { return !errors.empty(); }, 600));
+    ASSERT_TRUE(host->StepUntilAnswered([&] { return !errors.empty(); }));
     host->Step(5);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(prepared, 0);

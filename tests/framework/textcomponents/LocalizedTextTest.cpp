@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "tests/support/Skip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Screen.h"
@@ -117,7 +118,7 @@ TEST_F(LocalizedTexts, MasterSwapsASharedReplacementInOnceAndRestoresTheBaseFont
     auto baseA = FreshFont("DejaVuSans");
     auto baseB = FreshFont("DejaVuSans-Bold");
     auto cjk = FreshFont("NotoSansCJK");
-    if (!baseA || !baseB || !cjk) GTEST_SKIP() << "fonts not installed";
+    if (!baseA || !baseB || !cjk) TOVRIK_SKIP_MISSING("fonts not installed");
     auto other = Font::CreateLike(*baseA, 256);
     baseA->fallbackFonts = {other};
     const auto originalA = baseA->fallbackFonts;
@@ -163,7 +164,7 @@ TEST_F(LocalizedTexts, FillMovesOnToFreshAtlasesAndStopsWhenAPassAddsNothing) {
     small.atlasSize = 64;
     small.multiAtlas = false;
     auto font = FreshFont("DejaVuSans", small);
-    if (!font) GTEST_SKIP() << "fonts not installed";
+    if (!font) TOVRIK_SKIP_MISSING("fonts not installed");
     std::u32string chars = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     RichTextLocalizationMaster::AddCharactersToFontAsset(font, chars, 256);
     ASSERT_EQ(font->fallbackFonts.size(), 2u);
@@ -202,7 +203,7 @@ TEST_F(LocalizedTexts, ScreenshotOfLocalizedTextsAndADialog) {
     // The default font of every text (the dialog's too) gets the replacement.
     auto base = Font::Load(engine::TextUGUI::kDefaultFont);
     auto cjk = FreshFont("NotoSansCJK");
-    if (!base || !cjk) GTEST_SKIP() << "fonts not installed";
+    if (!base || !cjk) TOVRIK_SKIP_MISSING("fonts not installed");
     engine::Screen::SetSize(960, 540);
     engine::Renderer::SetBackend(engine::CreateSoftwareRenderBackend(960, 540));
     engine::UI::InstallRenderer();

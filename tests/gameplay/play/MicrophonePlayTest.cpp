@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/Skip.h"
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
 #include "tests/gameplay/play/PlayFixture.h"
@@ -22,7 +23,7 @@ bool HaveSynth() {
 }
 
 TEST(MicrophonePlay, RecorderPerformanceWinsThroughTheMicrophone) {
-    if (!HaveSynth()) GTEST_SKIP() << "needs fluidsynth and fluid-soundfont-gm";
+    if (!HaveSynth()) TOVRIK_SKIP_MISSING("needs fluidsynth and fluid-soundfont-gm");
     // The song as the song list shows it.
     SongInfoPtr chosen;
     for (const auto& info : SongInfo::LoadMain())

@@ -224,7 +224,7 @@ TEST_F(CoverFlowStoreTest, DetailsOpenAndCloseWithTheBlockerAndTheBackButton) {
     ASSERT_TRUE(details && blocker && tint);
     EXPECT_EQ(details->anchoredPosition().x, CoverFlow::coverDetailsOutsideScreenX);
     EXPECT_EQ(details->localScale().x, 0);
-    const float restX = 200;  // the panel's place in the template
+    const float restX = 185;  // the panel's place in the template
 
     for (const char* way : {"blocker", "back button"}) {
         SCOPED_TRACE(way);

@@ -536,7 +536,10 @@ TEST_F(SongSelection, TheRecorderSwitchShowsOnlyInButtonModeAndReloadsTheScene) 
     profile->SetGameInputType(GameInputType::Buttons);
     Enter();
     ASSERT_TRUE(controller->switchToRecorderModeButton->gameObject()->activeSelf());
-    controller->OnSwitchToRecorderModeButtonClick();
+    // The allocator may put the reloaded controller at the old address: compare ids.
+    const int oldControllerId = controller->GetInstanceID();
+    ASSERT_TRUE(host.Click("Switch To Recorder Mode Button"));
+    host.Step(2);
     ASSERT_EQ(confirmations, (std::vector<std::string>{Language::Get("activate-recorder-mode")}));
     confirmCallbacks.at(0)();
     EXPECT_EQ(profile->GetGameInputType(), GameInputType::Recorder);
@@ -544,7 +547,8 @@ TEST_F(SongSelection, TheRecorderSwitchShowsOnlyInButtonModeAndReloadsTheScene) 
     EXPECT_EQ(Active(), "Music Selection");
     GameObject* root = GameObject::Find("Music Selection");
     ASSERT_NE(root, nullptr);
-    EXPECT_NE(root->GetComponent<MusicSelectionSceneController>(), controller);
+    ASSERT_NE(root->GetComponent<MusicSelectionSceneController>(), nullptr);
+    EXPECT_NE(root->GetComponent<MusicSelectionSceneController>()->GetInstanceID(), oldControllerId);
     controller = root->GetComponent<MusicSelectionSceneController>();
     EXPECT_FALSE(controller->switchToRecorderModeButton->gameObject()->activeSelf());
 }

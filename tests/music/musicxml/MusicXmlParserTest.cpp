@@ -10,6 +10,7 @@ namespace tovrik::MusicXml {
 namespace {
 using music_test::FirstAttributes;
 using music_test::Measure;
+using music_test::NoteXml;
 using music_test::PartWise;
 using music_test::ReadFixture;
 
@@ -268,16 +269,37 @@ TEST_F(MusicXmlParserTest, RefusedScores) {
          Expect<ParserTimewisePartIdMissingException>("Part without id in measure 1." + fail)},
         {"time-wise first measure without clef", tw + "<measure><part id=\"P1\"><attributes><divisions>1</divisions></attributes></part></measure></score-timewise>",
          Expect<ParserClefMissingException>("msg-error-parser-clef-node-missing (part P1, measure 1)" + fail)},
+        // The general errors, localized and placed.
         {"non-integer divisions", PartWise(Measure(1, "<attributes><divisions>two</divisions></attributes>")),
-         Expect<MusicXmlFormatException>("\"two\" in divisions is not an integer")},
-        {"measure without number", PartWise("<measure>" + attrs + "</measure>"),
-         Expect<MusicXmlFormatException>("Measure 1 of part \"P1\" has no number")},
+         Expect<MusicXmlFormatException>("msg-error-parser-number-invalid (part P1, measure 1, text two, element divisions)" + fail)},
+        {"non-integer duration names the note", PartWise(m1 + Measure(2, "<direction/>" + NoteXml("C", 5, "quarter", "<duration>1.5</duration>"))),
+         Expect<MusicXmlFormatException>("msg-error-parser-note-number-invalid (note 2, part P1, measure 2, text 1.5, element duration)" + fail)},
+        {"measure without number", PartWise(m1 + "<measure>" + attrs + "</measure>"),
+         Expect<MusicXmlFormatException>("msg-error-parser-measure-number-missing (part P1, measure 2)" + fail)},
+        {"a quarter-tone alteration", PartWise(Measure(1, attrs + "<note><pitch><step>C</step><alter>0.5</alter><octave>5</octave></pitch><type>quarter</type></note>")),
+         Expect<MusicXmlFormatException>("msg-error-parser-alter-microtone (note 2, part P1, measure 1, alter 0.5)" + fail)},
+        {"composite beats", PartWise(Measure(1, FirstAttributes(1, 0, "3+2/8"))),
+         Expect<MusicXmlFormatException>("msg-error-parser-time-signature-composite (part P1, measure 1, time 3+2/8)" + fail)},
+        {"not well-formed", "<score-partwise>\n  <part-list>\n  </part>",
+         Expect<MusicXmlDocumentException>("msg-error-parser-xml-malformed (line 3, column 5)" + fail)},
+        {"empty", "", Expect<MusicXmlDocumentException>("msg-error-parser-xml-malformed (line 1, column 1)" + fail)},
+        {"a compressed score", std::string("PK\x03\x04\x14\0\0\0", 8) + "META-INF/container.xml",
+         Expect<MusicXmlDocumentException>("msg-error-parser-xml-compressed (compressed)" + fail)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.check(c.xml);
     }
-    EXPECT_THROW(MusicXmlParser::GetScore("<score-partwise><part-list>"), MusicXmlDocumentException);
+}
+
+TEST_F(MusicXmlParserTest, WholeNumberAlterationsWrittenAsDecimalsAreSemitones) {
+    for (const char* alter : {"1.0", "-1.00", " 2 ", "+1"}) {
+        auto score = std::dynamic_pointer_cast<ScorePartWise>(MusicXmlParser::GetScore(PartWise(Measure(
+            1, FirstAttributes() + "<note><pitch><step>C</step><alter>" + alter +
+                   "</alter><octave>5</octave></pitch><type>quarter</type></note>"))));
+        const Note& note = std::get<Note>(score->Parts[0].Measures[0].MeasureElements[0]);
+        EXPECT_EQ(note.Pitch->Alter, std::stoi(alter)) << alter;
+    }
 }
 
 TEST_F(MusicXmlParserTest, FailedReadLeavesThePositionAtTheFailure) {

@@ -50,6 +50,23 @@ inline std::string ParserSheet() {
         "msg-error-parser-note-pitch-step-missing", "msg-error-parser-note-pitch-octave-missing",
     };
     for (const char* k : note) sheet += std::string(k) + ",\"" + k + " (note {0}, part {1}, measure {2})\"\n";
+    // The general errors and the conversion's, each showing every argument.
+    const std::pair<const char*, const char*> more[] = {
+        {"msg-error-parser-number-invalid", "part {0}, measure {1}, text {2}, element {3}"},
+        {"msg-error-parser-note-number-invalid", "note {0}, part {1}, measure {2}, text {3}, element {4}"},
+        {"msg-error-parser-measure-number-missing", "part {0}, measure {1}"},
+        {"msg-error-parser-alter-microtone", "note {0}, part {1}, measure {2}, alter {3}"},
+        {"msg-error-parser-time-signature-composite", "part {0}, measure {1}, time {2}/{3}"},
+        {"msg-error-parser-xml-malformed", "line {0}, column {1}"},
+        {"msg-error-parser-xml-compressed", "compressed"},
+        {"msg-error-convert-note-type-missing", "note {0}, part {1}, measure {2}"},
+        {"msg-error-convert-note-type-unknown", "note {0}, part {1}, measure {2}, type {3}"},
+        {"msg-error-convert-beat-unit-missing", "part {0}, measure {1}"},
+        {"msg-error-convert-beat-unit-unknown", "part {0}, measure {1}, unit {2}"},
+        {"msg-error-convert-pitch-step-invalid", "note {0}, part {1}, measure {2}, step {3}"},
+        {"msg-error-convert-pitch-out-of-range", "note {0}, part {1}, measure {2}, pitch {3}"},
+    };
+    for (const auto& [k, args] : more) sheet += std::string(k) + ",\"" + k + " (" + args + ")\"\n";
     sheet += "msg-import-failed,Import failed.\n";
     sheet += "track tune,Tune (en)\n";
     sheet += "Pack1/song,Pack song title\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <tuple>
 
 #include "music/profiles/LegacyToNewUserProfile.h"
@@ -88,6 +89,25 @@ TEST_P(LoadFallback, Matrix) {
         EXPECT_TRUE(LoggedAtLeast(LogLevel::Warning, "profile.json\" could not be read"));
     }
 
+    if (json == JsonFile::Damaged && xml == XmlFile::Absent) {
+        // Nothing to fall back on: the damaged file is kept and the profile starts again.
+        EXPECT_FALSE(LoggedAtLeast(LogLevel::Warning, "profile.xml"));
+        if (saveWorks) {
+            EXPECT_EQ(ReadRaw(JsonPath + ".damaged"), damagedJson);
+            EXPECT_TRUE(loaded);
+            ASSERT_NE(active, nullptr);
+            EXPECT_EQ(active->Name, "Ann");
+            EXPECT_EQ(active->SongLevelProgress, 1);
+            EXPECT_EQ(ReadRaw(JsonPath), "\xEF\xBB\xBF" + UserProfile::Serialize(*active));
+            EXPECT_EQ(UserProfile::TakeResetNotices(), std::vector<std::string>{"Ann"});
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(active, nullptr);
+            EXPECT_EQ(ReadRaw(JsonPath), jsonBefore);
+            EXPECT_TRUE(UserProfile::TakeResetNotices().empty());
+        }
+        return;
+    }
     if (xml != XmlFile::Present) {
         EXPECT_FALSE(loaded);
         EXPECT_EQ(active, nullptr);
@@ -251,6 +271,56 @@ TEST_F(ProfileFixture, ConvertedOldProfileWithoutDelayKeepsTheOldDefault) {
     ASSERT_TRUE(UserProfile::Load("Ann"));
     EXPECT_EQ(UserProfile::Active()->NoteDelay, -150);
     EXPECT_FALSE(Exists(XmlPath));
+}
+
+// A profile file with no profile in it (and no older file to fall back on) never makes the
+// player unchoosable: the profile starts again from the defaults, its scores stay, and the
+// player is told.
+TEST_F(ProfileFixture, AnEmptyOrMissingProfileFileStartsAgainKeepingTheScores) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""}, {"only a byte-order mark", "\xEF\xBB\xBF"}, {"blank", "\xEF\xBB\xBF \r\n"},
+        {"a folder", ""}, {"JSON null", "null"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(Abs("Users"));
+        if (std::string(what) == "a folder") std::filesystem::create_directories(Abs(JsonPath));
+        else WriteRaw(JsonPath, text);
+        UserProfile::LoadDefault();
+        UserProfile::Active()->Name = "Ann";
+        UserProfile::Active()->scoresMain["Bell Tower"] = SongScore{35607, 90, 100, 9, 10};
+        UserProfile::Active()->dirtyMain = true;
+        ASSERT_TRUE(UserProfile::Active()->SaveScores());
+        UserProfile::UnLoad();
+
+        ASSERT_TRUE(UserProfile::Load("Ann"));
+        auto p = UserProfile::Active();
+        EXPECT_EQ(p->Name, "Ann");
+        EXPECT_TRUE(p->IsFirstTime);
+        EXPECT_TRUE(Exists(JsonPath + ".damaged"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(Abs(JsonPath)));
+        EXPECT_EQ(UserProfile::TakeResetNotices(), std::vector<std::string>{"Ann"});
+        ASSERT_TRUE(p->LoadScores());
+        EXPECT_EQ(p->scoresMain.count("Bell Tower"), 1u);
+        EXPECT_EQ(UserProfile::ListUsers(), std::vector<std::string>{"Ann"});
+    }
+}
+
+// The folder is the profile: a folder copied by hand under another name stays that profile and
+// never writes into the one it was copied from.
+TEST_F(ProfileFixture, ACopiedFolderKeepsItsOwnNameAndNeverWritesTheOriginal) {
+    WriteRaw("Users/Ada/profile.json", "\xEF\xBB\xBF" + ValidJson);  // names itself "Ann"
+    WriteRaw(JsonPath, "\xEF\xBB\xBF" + ValidJson);
+    const std::string annBefore = ReadRaw(JsonPath);
+    ASSERT_TRUE(UserProfile::Load("Ada"));
+    EXPECT_EQ(UserProfile::Active()->Name, "Ada");
+    EXPECT_TRUE(LoggedAtLeast(LogLevel::Warning, "names itself \"Ann\""));
+    UserProfile::Active()->SongLevelProgress = 7;
+    ASSERT_TRUE(UserProfile::Save());
+    EXPECT_EQ(ReadRaw(JsonPath), annBefore);
+    UserProfile::UnLoad();
+    ASSERT_TRUE(UserProfile::Load("Ada"));
+    EXPECT_EQ(UserProfile::Active()->SongLevelProgress, 7);
 }
 
 TEST_F(ProfileFixture, EmptyJsonFileFallsBackToTheOldProfile) {

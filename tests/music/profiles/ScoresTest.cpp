@@ -167,6 +167,49 @@ TEST_F(ScoresFixture, ProfileSaveFailureStillStoresTheResult) {
     EXPECT_TRUE(LoggedAtLeast(LogLevel::Warning, "could not be saved"));
 }
 
+// ---- a win interrupted between its two files ----
+
+// A counted win writes the profile, then the scores. Killed between them (here: the scores
+// folder cannot be made), the next load completes the win: its score is stored and it is not
+// counted again. Killed before the profile was written, the next load counts it once.
+TEST_F(ScoresFixture, AWinInterruptedBetweenProfileAndScoresIsCompletedOnceAtTheNextLoad) {
+    player->SongLevelProgress = 2;
+    player->SongSublevelProgress = 2;
+    ASSERT_TRUE(UserProfile::Save());
+    const std::string before = ReadRaw("Users/Ann/profile.json");
+    const SongInfo song = MakeSong("third", 2);
+
+    for (bool profileWritten : {true, false}) {
+        SCOPED_TRACE(profileWritten ? "killed after the profile" : "killed before the profile");
+        std::filesystem::remove_all(Abs("Users/Ann/Scores"));
+        WriteRaw("Users/Ann/Scores", "a file where the folder goes");
+        UserProfile::UnLoad();
+        ASSERT_TRUE(UserProfile::Load("Ann"));
+        player = UserProfile::Active();
+        EXPECT_FALSE(Progress::UpdateWith(song, Result(700, 1000)));  // reported, not passed off as stored
+        EXPECT_EQ(player->SongLevelProgress, 3);
+        if (!profileWritten) WriteRaw("Users/Ann/profile.json", before);
+        std::filesystem::remove(Abs("Users/Ann/Scores"));
+
+        UserProfile::UnLoad();
+        ASSERT_TRUE(UserProfile::Load("Ann"));
+        player = UserProfile::Active();
+        ASSERT_TRUE(player->LoadScores());
+        EXPECT_EQ(player->SongLevelProgress, 3);
+        EXPECT_EQ(player->SongSublevelProgress, 0);
+        ASSERT_TRUE(player->GetScore(song).has_value());
+        EXPECT_FLOAT_EQ(player->GetScore(song)->Score, 700);
+        EXPECT_FALSE(Exists("Users/Ann/pending_win"));
+        // Playing it again is a better result, not another first win.
+        EXPECT_TRUE(Progress::UpdateWith(song, Result(900, 1000)));
+        EXPECT_EQ(player->SongLevelProgress, 3);
+        EXPECT_EQ(player->SongSublevelProgress, 0);
+
+        // Back to the state before the win for the next round.
+        WriteRaw("Users/Ann/profile.json", before);
+    }
+}
+
 // ---- score files ----
 
 TEST_F(ScoresFixture, ScoreFileIsScrambledIndentedJsonWithAByteOrderMark) {

@@ -109,12 +109,15 @@ class ProfileReading : public ProfileFile, public ::testing::WithParamInterface<
 TEST_P(ProfileReading, StartsFromAZeroedProfile) {
     const ReadingCase& c = GetParam();
     bool loaded = LoadText(c.json);
-    EXPECT_EQ(loaded, c.loads);
+    EXPECT_TRUE(loaded);
     if (!c.loads) {
-        EXPECT_EQ(UserProfile::Active(), nullptr);
+        // No profile in the text: it starts again from the defaults, the damaged file kept beside it.
         EXPECT_TRUE(LoggedAtLeast(LogLevel::Warning, "could not be read"));
-        // The damaged file is left as it was.
-        EXPECT_EQ(ReadRaw("Users/Ann/profile.json"), std::string("\xEF\xBB\xBF") + c.json);
+        ASSERT_NE(UserProfile::Active(), nullptr);
+        EXPECT_EQ(UserProfile::Active()->Name, "Ann");
+        EXPECT_TRUE(UserProfile::Active()->IsFirstTime);
+        EXPECT_EQ(ReadRaw("Users/Ann/profile.json.damaged"), std::string("\xEF\xBB\xBF") + c.json);
+        EXPECT_EQ(UserProfile::TakeResetNotices(), std::vector<std::string>{"Ann"});
         return;
     }
     ASSERT_NE(UserProfile::Active(), nullptr);
@@ -124,7 +127,7 @@ TEST_P(ProfileReading, StartsFromAZeroedProfile) {
 const ReadingCase ReadingCases[] = {
     {"EmptyObject", "{}", true,
      [](const UserProfile& p) {
-         EXPECT_EQ(p.Name, "");
+         EXPECT_EQ(p.Name, "Ann");  // the folder's name: a profile is its folder
          EXPECT_EQ(p.Language, LanguageZone::da_dk);  // zone 0
          EXPECT_FALSE(p.IsFirstTime);
          EXPECT_FALSE(p.IsFirstTimeOpenCoverFlow);
@@ -161,7 +164,7 @@ const ReadingCase ReadingCases[] = {
      [](const UserProfile& p) {
          EXPECT_FALSE(p.SelectedMicrophone.has_value());
          EXPECT_TRUE(p.LearnedNotes.empty());
-         EXPECT_EQ(p.Name, "");
+         EXPECT_EQ(p.Name, "Ann");  // a null name is the folder's
      }},
     {"UnknownMembersIgnored", R"({"Later":{"x":1},"NoteDelay":-10})", true,
      [](const UserProfile& p) { EXPECT_EQ(p.NoteDelay, -10); }},

@@ -148,6 +148,29 @@ TEST_F(ConversionTest, MultipleRestsAndEmptiedMeasuresPassAsWholeMeasures) {
     ExpectNotes(edited, {{0, 2.625f, 12}, {6, 0.625f, 16}});
 }
 
+// Inputs found by fuzzing the reader and the conversion: each converts without undefined
+// behaviour (the sanitizers of the debug build watch) and gives the times below.
+TEST_F(ConversionTest, OutlandishNumbersConvertSafely) {
+    struct Case {
+        const char* name;
+        std::string measures;
+        std::vector<float> times;
+    };
+    const Case cases[] = {
+        {"a billion beats to an empty bar",
+         Measure(1, FirstAttributes(1, 0, "1000000000/4") + Metronome("quarter", 120)) +
+             Measure(2, NoteXml("C", 5, "whole")),
+         {5e8f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song song = Convert(PartWise(c.measures));
+        ASSERT_EQ(song.notes.size(), c.times.size());
+        for (size_t i = 0; i < c.times.size(); ++i)
+            EXPECT_NEAR(song.notes[i].time, c.times[i], std::abs(c.times[i]) * 1e-6f + Eps);
+    }
+}
+
 TEST_F(ConversionTest, OctaveFollowsTheFirstClef) {
     auto first = [](int octave, int change) {
         return PartWise(Measure(1, FirstAttributes(1, change) + Metronome("quarter", 120) + NoteXml("C", octave, "whole")));
@@ -216,6 +239,7 @@ TEST_F(ConversionTest, TempoOfScoresWithAndWithoutMetronomeMarks) {
     }
 }
 
+// Refusals name the part, the measure and the note, like the reader's.
 TEST_F(ConversionTest, RefusedScores) {
     struct Case {
         const char* name;
@@ -223,23 +247,49 @@ TEST_F(ConversionTest, RefusedScores) {
         std::string message;
     };
     const std::string m1 = FirstAttributes() + Metronome("quarter", 120);
+    const std::string fail = " Import failed.";
     const Case cases[] = {
-        {"rest without type", PartWise(Measure(1, m1 + "<note><rest/><duration>4</duration></note>")),
-         "GetLengthValueFromNoteType called with unknown type \"\""},
+        // a bar rest as many programs write it: a duration, no type
+        {"rest without type", PartWise(Measure(1, m1) + Measure(2, "<note><rest measure=\"yes\"/><duration>4</duration></note>")),
+         "msg-error-convert-note-type-missing (note 1, part P1, measure 2)" + fail},
         {"unknown type", PartWise(Measure(1, m1 + NoteXml("C", 5, "Quarter"))),
-         "GetLengthValueFromNoteType called with unknown type \"Quarter\""},
+         "msg-error-convert-note-type-unknown (note 3, part P1, measure 1, type Quarter)" + fail},
         {"unknown beat unit", PartWise(Measure(1, FirstAttributes() + Metronome("crotchet", 120))),
-         "GetLengthValueFromNoteType called with unknown type \"crotchet\""},
+         "msg-error-convert-beat-unit-unknown (part P1, measure 1, unit crotchet)" + fail},
+        // the first mark is looked for before the first note plays
+        {"beat unit missing in a later bar", PartWise(Measure(1, FirstAttributes() + NoteXml("C", 5, "whole")) +
+                                                      Measure(2, "<direction><direction-type><metronome><per-minute>60"
+                                                                 "</per-minute></metronome></direction-type></direction>")),
+         "msg-error-convert-beat-unit-missing (part P1, measure 2)" + fail},
+        {"step that is no note name", PartWise(Measure(1, m1 + NoteXml("H", 5, "quarter"))),
+         "msg-error-convert-pitch-step-invalid (note 3, part P1, measure 1, step H)" + fail},
+        // found by fuzzing: the note index of such an octave overflowed
+        {"an octave no instrument has", PartWise(Measure(1, m1 + NoteXml("C", 877554929, "quarter"))),
+         "msg-error-convert-pitch-out-of-range (note 3, part P1, measure 1, pitch C877554929)" + fail},
+        {"a quintuple sharp", PartWise(Measure(1, m1 + "<note><pitch><step>C</step><alter>5</alter><octave>5</octave>"
+                                                       "</pitch><type>quarter</type></note>")),
+         "msg-error-convert-pitch-out-of-range (note 3, part P1, measure 1, pitch C5)" + fail},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         try {
             Convert(c.xml);
-            ADD_FAILURE() << c.name << " was converted";
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+            ADD_FAILURE() << "converted";
+        } catch (const SongConversionException& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
-    EXPECT_ANY_THROW(Convert(PartWise(Measure(1, m1 + NoteXml("H", 5, "quarter")))));
+    // The note-type table alone keeps its own message.
+    EXPECT_THROW(
+        {
+            try {
+                MusicXMLToSongConverter::GetLengthValueFromNoteType("");
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "GetLengthValueFromNoteType called with unknown type \"\"");
+                throw;
+            }
+        },
+        std::runtime_error);
 }
 
 TEST_F(ConversionTest, ATempoOfZeroKeepsTheTempoBefore) {

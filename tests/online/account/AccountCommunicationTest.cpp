@@ -30,7 +30,7 @@ protected:
 
     template <class T>
     T Run(const Task<T>& task) {
-        EXPECT_TRUE(host.StepUntil([&] { return task.IsCompleted(); }, 600));
+        EXPECT_TRUE(host.StepUntilAnswered([&] { return task.IsCompleted(); }));
         return task.Result();
     }
 

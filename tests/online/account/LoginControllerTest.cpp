@@ -40,7 +40,7 @@ protected:
             EXPECT_EQ(line.text.find(kToken), std::string::npos) << line.text;
         }
     }
-    void Finish(const Task<void>& t) { ASSERT_TRUE(host.StepUntil([&] { return t.IsCompleted(); }, 600)); }
+    void Finish(const Task<void>& t) { ASSERT_TRUE(host.StepUntilAnswered([&] { return t.IsCompleted(); })); }
 
     test::TestHost host;
     LoopbackServer server;

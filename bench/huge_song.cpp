@@ -1,0 +1,104 @@
+// A player's song folder whose score holds 100,000 notes: loading the play scene, and leaving
+// it. Each must stay well under a second; destroying many objects costs time in proportion
+// to their number.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "gameplay/play/GameController.h"
+#include "gameplay/play/GameScene.h"
+#include "music/profiles/Overlord.h"
+#include "music/profiles/UserProfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNotes = 100000;
+
+// One 4/4 measure of 100,000 notes at a quarter of 120: two seconds in which every note is in
+// flight at once.
+std::string HugeScore() {
+    static const char* steps[] = {"C", "D", "E", "F", "G", "A", "B"};
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+        "<score-part id=\"P1\"><part-name>Recorder</part-name></score-part></part-list><part id=\"P1\">"
+        "<measure number=\"1\"><attributes><divisions>25000</divisions><time><beats>4</beats>"
+        "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes><direction>"
+        "<direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>120</per-minute></metronome>"
+        "</direction-type></direction>";
+    for (int i = 0; i < kNotes; ++i)
+        xml += std::string("<note><pitch><step>") + steps[i % 7] +
+               "</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>64th</type></note>";
+    return xml + "</measure></part></score-partwise>\n";
+}
+
+void BM_HugeSongLoadAndLeave(benchmark::State& state) {
+    const fs::path storage = fs::temp_directory_path() / "tovrik-bench-huge-song";
+    fs::remove_all(storage);
+    const fs::path folder = storage / "Music/Custom/huge";
+    fs::create_directories(folder);
+    std::ofstream(folder / "score.xml") << HugeScore();
+    const fs::path builtIn = fs::path(TOVRIK_RESOURCES_DIR) / "Songs/Main/first-note";
+    for (const char* f : {"melody.ogg", "backing.ogg"}) fs::copy_file(builtIn / f, folder / f);
+
+    engine::EngineOptions options;
+    options.video = "null";
+    options.audio = "null";
+    options.fixedDt = 1.0 / 60.0;
+    options.storage = storage.string();
+    std::string error;
+    if (!engine::Engine::Get().Init(options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    tovrik::UserProfile::LoadDefault();
+    tovrik::UserProfile::Active()->SetGameInputType(tovrik::GameInputType::Buttons);
+    tovrik::GameScene::Register();
+    engine::SceneManager::Register("Elsewhere", [](engine::Scene&) { engine::GameObject::Create("Elsewhere"); });
+
+    double loadSeconds = 0, leaveSeconds = 0;
+    for (auto _ : state) {
+        auto song = std::make_shared<tovrik::SongInfo>();
+        song->path = "Music/Custom/huge";
+        song->name = "Huge";
+        song->Origin = tovrik::SongOrigin::Folder;
+        song->Group = tovrik::SongGroup::Custom;
+        tovrik::Overlord::ResetForTests();
+        tovrik::Overlord::SongInfo = song;
+
+        auto start = Clock::now();
+        engine::SceneManager::LoadScene(tovrik::GameScene::SceneName);
+        tovrik::GameController* c = nullptr;
+        for (int i = 0; i < 600 && !(c && c->IsPlaying()); ++i) {
+            engine::Engine::Get().RunFrame();
+            c = tovrik::GameController::instance();
+        }
+        if (!c || !c->IsPlaying()) {
+            state.SkipWithError("the play scene did not start");
+            break;
+        }
+        loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        // Into the song, with monsters in flight.
+        for (int i = 0; i < 120; ++i) engine::Engine::Get().RunFrame();
+
+        start = Clock::now();
+        engine::SceneManager::LoadScene("Elsewhere");
+        for (int i = 0; i < 600 && tovrik::GameController::instance(); ++i) engine::Engine::Get().RunFrame();
+        leaveSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["load_s"] = benchmark::Counter(loadSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["leave_s"] = benchmark::Counter(leaveSeconds, benchmark::Counter::kAvgIterations);
+    engine::Engine::Get().Shutdown();
+    fs::remove_all(storage);
+}
+BENCHMARK(BM_HugeSongLoadAndLeave)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
