@@ -321,7 +321,7 @@ void ProfileChooserSceneController::RegisterScene() {
                                                             {0, -320, 420, 100}, "Textures/Menus/Button", &createLabel);
         // A big, bold plus: the button's only sign.
         createLabel->setText("+");
-        createLabel->setFontSize(88);
+        createLabel->setFontSize(64);
         createLabel->settings().bold = true;
         createLabel->SetDirty();
         engine::Ref<ProfileChooserSceneController> ref(controller);

@@ -113,7 +113,7 @@ Row* BuildRow(Transform* parent, const char* name, bool withSheetButton) {
     layout->setPreferredWidth(kRowWidth);
     auto* row = root->AddComponent<Row>();
 
-    const float mainWidth = withSheetButton ? kRowWidth - kSheetButtonSize - 8 : kRowWidth;
+    const float mainWidth = withSheetButton ? kRowWidth - kSheetButtonSize - 20 : kRowWidth;
     engine::Button* main = AddButton(root->transform(), "Main Button", {(mainWidth - kRowWidth) / 2, 0},
                                      {mainWidth, kRowHeight - 8}, MenuSprite("Row"));
     // The row the keys or the pointer are on shows the selected paper.
@@ -121,6 +121,11 @@ Row* BuildRow(Transform* parent, const char* name, bool withSheetButton) {
     main->spriteState.highlightedSprite = MenuSprite("Row Selected");
     main->spriteState.selectedSprite = main->spriteState.highlightedSprite;
     if (auto* image = main->image()) image->type = engine::Image::Type::Sliced;
+    // The selected paper shows the hover: the row grows only a little, clear of its sheet button.
+    if (auto* addons = main->gameObject()->GetComponent<ButtonAddons>()) {
+        addons->hoverScaleMultiplier = {1.03f, 1.03f};
+        addons->pressedScaleMultiplier = {1.01f, 1.01f};
+    }
     row->MainButton = engine::Ref<engine::Button>(main);
     engine::TextUGUI* title = AddText(main->transform(), "Text", kTitleSize, {0, 0}, {mainWidth - 36, kRowHeight - 14});
     // Long titles (and long translations) shrink, then take two lines.

@@ -17,8 +17,9 @@ namespace {
 
 // Faults that work under way on those screens mends. Each line names the stop (a trailing
 // '*' matches a prefix), the check ("unreached" for a stop the tour cannot get to), the start
-// of the object's path, the zone and size it shows at ("" for all) and the work that mends
-// it. A line must match in every run it applies to: remove it when its fault is gone.
+// of the object's path, the zone ("longest" for the longest zone) and size it shows at (""
+// for all) and the work that mends it. A line must match in every run it applies to: remove
+// it when its fault is gone.
 struct Known {
     const char* stop;
     const char* check;
@@ -29,6 +30,25 @@ struct Known {
 };
 
 const std::vector<Known> kKnown = {
+    // The finger tutorial's chart and board (issue 23).
+    {"finger-*", "off-screen", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
+    {"finger-*", "overlap", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
+    {"finger-*", "unreachable", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
+    {"finger-*", "text-overflow", "Canvas/Chart Parent/", "en-GB", "", "issue 23: fingering label"},
+    {"finger-*", "off-screen", "Canvas/To ", "", "1024x768", "issue 23: finger tutorial buttons"},
+    {"finger-*", "off-screen", "Canvas/To ", "", "2340x1080", "issue 23: finger tutorial buttons"},
+    {"finger-*", "overlap", "Canvas/To Tutorial Button", "", "", "issue 23: play button over the note card"},
+    {"finger-*", "unreachable", "Canvas/Menu Right UI/Hints/Hint Text", "", "", "issue 23: exercise hints"},
+    // The play scene (issue 23).
+    {"*", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
+    // The options dialog and the main menu (issue 24).
+    {"options-*", "control-cut-off", "Options Menu/", "", "", "issue 24: options scrolling"},
+    {"options-*", "covered", "Options Menu/", "", "", "issue 24: options scrolling"},
+    {"options-*", "unreachable", "Options Menu/", "", "", "issue 24: options scrolling"},
+    {"*", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
+    {"profile-chooser", "unreached", "", "", "1024x768", "issue 24: the choose-profile button is off-screen at 4:3"},
+    // The login dialog (issue 19).
+    {"login-dialog", "unreachable", "Login Dialog Menu/", "", "", "issue 19: login fields"},
 };
 
 bool Matches(const Known& k, const std::string& stop, const std::string& check, const std::string& object) {
@@ -41,6 +61,8 @@ struct Case {
     LanguageZone zone;
     ScreenSize size;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << LanguageTypeExtensions::ToZoneName(c.zone) << " " << c.size.Name(); }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     std::string zone = LanguageTypeExtensions::ToZoneName(info.param.zone);
@@ -67,8 +89,10 @@ TEST_P(Tour, EveryStopIsReachedAndShowsNoUnknownFault) {
     options.pictures = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "test-artifacts" / "tour";
     const Result result = tour::Run(options);
 
+    const std::string longest = LanguageTypeExtensions::ToZoneName(LongestZone());
     auto applies = [&](const Known& k) {
-        return (!*k.zone || zone == k.zone) && (!*k.size || size == k.size);
+        const std::string z = std::string(k.zone) == "longest" ? longest : k.zone;
+        return (z.empty() || zone == z) && (!*k.size || size == k.size);
     };
     std::vector<int> used(kKnown.size(), 0);
     auto known = [&](const std::string& stop, const std::string& check, const std::string& object) {

@@ -195,6 +195,14 @@ void Journey::Shoot(const std::string& name) {
             auto dir = options_.pictures / LanguageTypeExtensions::ToZoneName(options_.zone) / options_.size.Name();
             std::filesystem::create_directories(dir);
             shot.picture = dir / stop->FileName();
+            // The picture of the same stop under an older number goes.
+            std::error_code ec;
+            for (const auto& old : std::filesystem::directory_iterator(dir, ec)) {
+                const std::string file = old.path().filename().string();
+                const std::string tail = "-" + stop->name + ".png";
+                if (file != stop->FileName() && file.size() == tail.size() + 2 && file.ends_with(tail))
+                    std::filesystem::remove(old.path(), ec);
+            }
             if (!engine::Renderer::WriteScreenshot(shot.picture.string())) shot.picture.clear();
         }
         if (options_.progress)

@@ -188,9 +188,12 @@ void AuditText(engine::TextUGUI* text, const AuditSettings& s, std::vector<Fault
                                                       ", " + Pixels(over) + " over"});
     }
     Rect glyphs = Intersect(used, box);
-    if (clip.hasOther && !Inside(glyphs, clip.other, s.tolerance))
+    // What a scroll view hides is out of view, not cut off.
+    if (clip.hasViewport) glyphs = Intersect(glyphs, clip.viewport);
+    const bool seen = glyphs.width > 0 && glyphs.height > 0;
+    if (seen && clip.hasOther && !Inside(glyphs, clip.other, s.tolerance))
         out.push_back({Check::TextCutOff, path, said + " is clipped by a mask " + Describe(clip.other)});
-    if (!Inside(glyphs, ScreenBounds(), s.tolerance))
+    if (seen && !Inside(glyphs, ScreenBounds(), s.tolerance))
         out.push_back({Check::TextCutOff, path, said + " runs off the screen " + Describe(glyphs)});
     // On-screen size of the smallest character: its size in local units times the scale.
     float unit = local.height > 0 ? box.height / local.height : 0;

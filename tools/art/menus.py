@@ -146,6 +146,15 @@ def register():
         add(f"Textures/Flags/Language {z} Down", 116, 84, flag_button(z, True))
     for code, (c, t) in APPS.items():
         add(f"Textures/App Icons/{code}", 128, 128, app_icon(code, c, t))
+    # The family's own logo for the end of its splash: a quill over the waters of a mere.
+    quill = path("M150,40 C210,60 236,120 206,190 C190,160 170,140 140,128 C168,118 176,96 150,40 Z",
+                 fill=CREAM, sw=5) + path("M206,190 L150,238", sw=6) + path("M196,150 C180,120 166,96 152,60",
+                                                                               sw=3, stroke="#C9B48A")
+    waves = "".join(path(f"M{40 + dx},{y} C{80 + dx},{y - 16} {120 + dx},{y + 16} {160 + dx},{y} "
+                         f"C{200 + dx},{y - 16} {240 + dx},{y + 16} {280 + dx},{y}", sw=6, stroke="#30ABD5")
+                    for dx, y in ((0, 232), (20, 258)))
+    add("Textures/App Icons/Quillmere", 320, 300, rect(8, 8, 304, 284, "#2F6E8C", rx=60, sw=6) +
+        circle(70, 70, 26, "#FAF015", sw=4) + quill + waves)
     add(M + "Papyrus", 512, 384, papyrus(512, 384), border=(28, 28, 28, 28))
     add(M + "Papyrus Roll", 512, 56, roll(512), border=(48, 0, 48, 0))
     add(M + "Padlock", 64, 64, path("M20,30 L20,20 C20,4 44,4 44,20 L44,30", sw=7, stroke="#8F8F8F") +
