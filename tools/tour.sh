@@ -6,7 +6,8 @@
 #
 # Usage: tools/tour.sh [--release] [--zone Z[,Z..]] [--size WxH[,WxH..]] [--screen LIST] [--out DIR] [--list]
 #   --release   use the optimised build (faster; the first time it builds it)
-#   --zone      language zones, e.g. en-GB,de-DE (default en-GB); 'all' for every offered zone
+#   --zone      language zones, e.g. en-GB,de-DE (default en-GB); "all" for every offered
+#               zone, "longest" for the one whose texts run longest
 #   --size      screen sizes (default 1280x720,1024x768,2340x1080)
 #   --screen    stops by number, name or name prefix: 07,options,song-list (default: all)
 #   --out       picture folder (default build/tour)

@@ -48,10 +48,21 @@ GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
     return go;
 }
 
+// A dialog's message: below the panel's title band (the top 150 units) and above its buttons,
+// shrinking to fit a long message down to a readable size.
+engine::TextUGUI* MessageText(engine::Transform* panel, Rect rect) {
+    engine::TextUGUI* text = DialogTemplates::AddText(panel, "Text", rect, 40);
+    text->settings().autoSize = true;
+    text->settings().fontSizeMin = 26;
+    text->settings().fontSizeMax = 40;
+    text->SetDirty();
+    return text;
+}
+
 engine::GameObject* Information(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<InformationDialog>("Information Dialog", parent, {900, 500});
     engine::Transform* panel = d->DialogTransform.get();
-    d->dialogText = DialogTemplates::AddText(panel, "Text", {0, 60, 800, 280}, 40);
+    d->dialogText = MessageText(panel, {0, -5, 800, 200});
     GameObject* buttons = CreateUI("Buttons", panel);
     DialogTemplates::PlaceCentered(buttons, {0, -170, 800, 110});
     d->buttonsParent = buttons;
@@ -65,7 +76,7 @@ engine::GameObject* Information(engine::Transform* parent) {
 engine::GameObject* Confirmation(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ConfirmationDialog>("Confirmation Dialog", parent, {1000, 520});
     engine::Transform* panel = d->DialogTransform.get();
-    d->questionText = DialogTemplates::AddText(panel, "Text", {0, 60, 900, 280}, 40);
+    d->questionText = MessageText(panel, {0, -5, 900, 220});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {-200, -170, 300, 100},
                                                   "Textures/Menus/Button", &label);
@@ -79,7 +90,7 @@ engine::GameObject* Confirmation(engine::Transform* parent) {
 engine::GameObject* Error(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ErrorDialog>("Error Dialog", parent, {900, 500});
     engine::Transform* panel = d->DialogTransform.get();
-    d->Text = DialogTemplates::AddText(panel, "Text", {0, 60, 800, 280}, 40);
+    d->Text = MessageText(panel, {0, -5, 800, 200});
     d->Text->setColor({0.75f, 0.1f, 0.1f, 1});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -170, 300, 100},
@@ -91,9 +102,9 @@ engine::GameObject* Error(engine::Transform* parent) {
 engine::GameObject* Loading(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<LoadingDialog>("Loading Dialog", parent, {900, 520});
     engine::Transform* panel = d->DialogTransform.get();
-    d->dialogText = DialogTemplates::AddText(panel, "Text", {0, 130, 800, 160}, 40);
+    d->dialogText = MessageText(panel, {0, 55, 800, 100});
     GameObject* symbol = CreateUI("Loading Symbol", panel);
-    DialogTemplates::PlaceCentered(symbol, {0, -20, 128, 128});
+    DialogTemplates::PlaceCentered(symbol, {0, -40, 128, 128});
     auto* spinner = symbol->AddComponent<engine::Image>();
     if (auto atlas = engine::Resources::Load<engine::SpriteAtlas>(kSpinnerAtlas))
         spinner->setSprite(atlas->GetSprite("Spinner 0"));
@@ -110,7 +121,7 @@ engine::GameObject* Loading(engine::Transform* parent) {
 engine::GameObject* WithoutInteraction(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<InformationDialog_WithoutInteraction>(
         "Information Dialog Without Interaction", parent, {900, 400});
-    d->dialogText = DialogTemplates::AddText(d->DialogTransform.get(), "Text", {0, 0, 800, 300}, 40);
+    d->dialogText = MessageText(d->DialogTransform.get(), {0, -55, 800, 190});
     return d->gameObject();
 }
 
@@ -169,6 +180,9 @@ void DialogTemplates::WireFrame(Dialog* dialog, Vector2 panelSize) {
     PlaceCentered(panelGo, {0, 0, panelSize.x, panelSize.y});
     auto* panel = panelGo->AddComponent<engine::Image>();
     panel->setSprite(LoadSprite(kPanelSprite));
+    // The frame and the title band keep their size on every dialog, drawn at twice the art's.
+    panel->type = engine::Image::Type::Sliced;
+    panel->pixelsPerUnitMultiplier = 0.5f;
     dialog->DialogTransform = panelGo->rectTransform();
 
     auto* animation = root->AddComponent<DialogAnimation>();
@@ -195,6 +209,7 @@ engine::Button* DialogTemplates::AddButton(engine::Transform* parent, const std:
     PlaceCentered(go, rect);
     auto* image = go->AddComponent<engine::Image>();
     image->setSprite(LoadSprite(sprite));
+    image->type = engine::Image::Type::Sliced;  // text buttons keep their rounded ends
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
     ButtonAddons::AddTo(go);

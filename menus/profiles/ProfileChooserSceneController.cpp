@@ -319,7 +319,11 @@ void ProfileChooserSceneController::RegisterScene() {
         engine::TextUGUI* createLabel = nullptr;
         engine::Button* create = DialogTemplates::AddButton(mask->transform(), "Create Profile Button",
                                                             {0, -320, 420, 100}, "Textures/Menus/Button", &createLabel);
+        // A big, bold plus: the button's only sign.
         createLabel->setText("+");
+        createLabel->setFontSize(64);
+        createLabel->settings().bold = true;
+        createLabel->SetDirty();
         engine::Ref<ProfileChooserSceneController> ref(controller);
         create->onClick.Add([ref] {
             if (ref) ref->OnCreateProfileButtonClick();

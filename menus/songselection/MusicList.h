@@ -18,6 +18,7 @@
 #include "framework/input/IInputMapper.h"
 #include "framework/input/KeyState.h"
 #include "framework/widgets/KeyboardItemListSelector.h"
+#include "gameplay/play/MiniDudadSprites.h"
 #include "music/profiles/SongScore.h"
 #include "music/songs/PackInfo.h"
 #include "music/songs/SongInfo.h"
@@ -54,7 +55,7 @@ public:
     static constexpr float SongPreviewFadeOutTime = 2.0f;
     static constexpr float SliderHiddenLeftPadding = 38.0f;
     static constexpr const char* RecorderOrderButtonTemplate = "Prefabs/Order a Recorder Large Button";
-    static constexpr const char* MiniDudadSpritesTemplate = "Prefabs/Mini Dudad Sprites Cache";
+    static constexpr const char* MiniDudadSpritesTemplate = MiniDudadSprites::TemplatePath;
     static constexpr const char* OrderRecorderPath = "/redirect/app-link/order-recorder";
 
     // Set on the template: row and header templates by resource path.

@@ -130,8 +130,8 @@ void ScrollSongList(Journey& j, float target) {
     j.host().MouseMove(*over);
     j.host().Step(3);
     float last = 2;
-    for (int i = 0; i < 200 && scroll->verticalNormalizedPosition() > target + 0.01f; ++i) {
-        j.host().Scroll({0, -3});
+    for (int i = 0; i < 300 && scroll->verticalNormalizedPosition() > target + 0.01f; ++i) {
+        j.host().Scroll({0, -8});
         j.host().Step();
         if (i % 20 == 19) {
             if (std::abs(scroll->verticalNormalizedPosition() - last) < 1e-4f) break;
@@ -205,6 +205,10 @@ void FirstRun(Journey& j) {
     j.WaitScene(SceneId::QmrSplashscreen);
     j.Settle(1.2);
     j.Shoot("family-splash");
+    j.Settle(1.2);
+    j.Shoot("family-splash-parade");
+    j.Settle(2.2);
+    j.Shoot("family-splash-logo");
 
     j.WaitScene(SceneId::ProfileChooser);
     j.WaitDialog("Username Input Dialog");
@@ -383,7 +387,8 @@ void Results(Journey& j) {
     j.Until([] { return GameObject::Find("Rate Menu") != nullptr; }, "the end of the song", 120);
     j.Settle(1.5);
     j.Shoot("rating-prompt");
-    ClickBelow(j, "Rate Menu", "Button Ask Later");
+    j.ClickExpecting(PathOf(FindBelow(GameObject::Find("Rate Menu"), "Button Ask Later")),
+                     [] { return GameObject::Find("Rate Menu") == nullptr; }, "the rating prompt to close", std::nullopt);
     j.Settle(3.0);
     j.Shoot("end-screen-won");
 
@@ -423,7 +428,8 @@ void Ending(Journey& j) {
     WaitMainMenuReady(j);
     j.Click("Main Menu Canvas/Menu Buttons/Credits Button");
     j.WaitScene(SceneId::Credits);
-    j.Settle(6.0);
+    // The names start rolling after ten seconds.
+    j.Settle(14.0);
     j.Shoot("credits");
 }
 
@@ -432,8 +438,8 @@ void Ending(Journey& j) {
 const std::vector<Chapter>& Chapters() {
     static const std::vector<Chapter> chapters = {
         {"first run",
-         {"language-chooser", "privacy-policy", "opening-logos", "family-splash", "name-dialog", "name-dialog-typed",
-          "main-menu-new-player"},
+         {"language-chooser", "privacy-policy", "opening-logos", "family-splash", "family-splash-parade",
+          "family-splash-logo", "name-dialog", "name-dialog-typed", "main-menu-new-player"},
          &FirstRun},
         {"menus",
          {"main-menu", "options-top", "options-bottom", "login-dialog", "family-page", "sibling-app-dialog",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,10 +18,12 @@
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/SplashScreen.h"
 #include "engine/render/Renderer.h"
+#include "engine/text/Font.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/input/InputContextManager.h"
 #include "framework/input/PointerInput.h"
 #include "framework/localization/Language.h"
+#include "framework/localization/LocalizationSheet.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/startup/Version.h"
@@ -92,6 +95,26 @@ const std::vector<Stop>& Stops() {
         return out;
     }();
     return stops;
+}
+
+LanguageZone LongestZone() {
+    LanguageZone longest = LanguageZone::en_gb;
+    size_t most = 0;
+    for (const LanguageZoneRow& row : LanguageZoneTable) {
+        if (!row.offered) continue;
+        std::ifstream in(std::filesystem::path(TOVRIK_RESOURCES_DIR) / (Language::SheetPath(row.zone) + ".csv"),
+                         std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t length = 0;
+        const auto rows = LocalizationSheet::ParseRows(text);
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (rows[i].size() > 1) length += engine::DecodeUtf8(rows[i][1]).size();
+        if (length > most) {
+            most = length;
+            longest = row.zone;
+        }
+    }
+    return longest;
 }
 
 std::function<bool(const Stop&)> SelectStops(const std::string& list) {
@@ -172,6 +195,14 @@ void Journey::Shoot(const std::string& name) {
             auto dir = options_.pictures / LanguageTypeExtensions::ToZoneName(options_.zone) / options_.size.Name();
             std::filesystem::create_directories(dir);
             shot.picture = dir / stop->FileName();
+            // The picture of the same stop under an older number goes.
+            std::error_code ec;
+            for (const auto& old : std::filesystem::directory_iterator(dir, ec)) {
+                const std::string file = old.path().filename().string();
+                const std::string tail = "-" + stop->name + ".png";
+                if (file != stop->FileName() && file.size() == tail.size() + 2 && file.ends_with(tail))
+                    std::filesystem::remove(old.path(), ec);
+            }
             if (!engine::Renderer::WriteScreenshot(shot.picture.string())) shot.picture.clear();
         }
         if (options_.progress)

@@ -56,6 +56,10 @@ struct Result {
 
 Result Run(const Options& options);
 
+// The offered zone whose localization sheet holds the most text (the one most likely to
+// overflow).
+LanguageZone LongestZone();
+
 // Stops chosen by a comma-separated list of numbers, names or name prefixes ("07,options").
 std::function<bool(const Stop&)> SelectStops(const std::string& list);
 

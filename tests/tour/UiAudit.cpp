@@ -15,6 +15,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -186,15 +188,39 @@ void AuditText(engine::TextUGUI* text, const AuditSettings& s, std::vector<Fault
                                                       ", " + Pixels(over) + " over"});
     }
     Rect glyphs = Intersect(used, box);
-    if (clip.hasOther && !Inside(glyphs, clip.other, s.tolerance))
+    // What a scroll view hides is out of view, not cut off.
+    if (clip.hasViewport) glyphs = Intersect(glyphs, clip.viewport);
+    const bool seen = glyphs.width > 0 && glyphs.height > 0;
+    if (seen && clip.hasOther && !Inside(glyphs, clip.other, s.tolerance))
         out.push_back({Check::TextCutOff, path, said + " is clipped by a mask " + Describe(clip.other)});
-    if (!Inside(glyphs, ScreenBounds(), s.tolerance))
+    if (seen && !Inside(glyphs, ScreenBounds(), s.tolerance))
         out.push_back({Check::TextCutOff, path, said + " runs off the screen " + Describe(glyphs)});
     // On-screen size of the smallest character: its size in local units times the scale.
     float unit = local.height > 0 ? box.height / local.height : 0;
     float pixels = smallest * unit;
     if (pixels > 0 && pixels + 1e-3f < s.readablePixels)
         out.push_back({Check::TextTooSmall, path, said + " drawn at " + Pixels(pixels)});
+}
+
+// An opaque white image without a picture: what a missing sprite looks like on screen.
+void AuditImage(engine::Image* image, const AuditSettings& s, std::vector<Fault>& out) {
+    engine::GameObject* go = image->gameObject();
+    engine::Canvas* canvas = image->canvas();
+    engine::RectTransform* rt = image->rectTransform();
+    if (!canvas || !rt || image->depth() < 0 || image->activeSprite()) return;
+    if (auto* mask = go->GetComponent<engine::Mask>(); mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic) return;
+    const engine::Color c = image->color() * image->tint();
+    if (c.r < 0.99f || c.g < 0.99f || c.b < 0.99f) return;
+    if (c.a * engine::CanvasGroup::InheritedAlpha(go) < 0.5f) return;
+    const engine::Camera* cam = CameraOf(canvas);
+    Rect box = ToScreen(rt, cam, rt->rect());
+    const Clip clip = ClipOf(go, cam);
+    if (clip.hasViewport) box = Intersect(box, clip.viewport);
+    if (clip.hasOther) box = Intersect(box, clip.other);
+    box = Intersect(box, ScreenBounds());
+    const float area = box.width * box.height, screen = ScreenBounds().width * ScreenBounds().height;
+    if (box.width < s.tolerance || box.height < s.tolerance || area >= kBackdropShare * screen) return;
+    out.push_back({Check::BlankPicture, PathOf(go), "a white " + Describe(box)});
 }
 
 // An interactive control as the pointer sees it.
@@ -332,6 +358,7 @@ const char* CheckName(Check check) {
         case Check::MissingGlyphs: return "missing-glyphs";
         case Check::UndefinedKey: return "undefined-key";
         case Check::MissingAsset: return "missing-asset";
+        case Check::BlankPicture: return "blank-picture";
         case Check::OffScreen: return "off-screen";
         case Check::ControlCutOff: return "control-cut-off";
         case Check::Covered: return "covered";
@@ -356,6 +383,9 @@ std::vector<Fault> AuditScreen(const AuditSettings& settings) {
         for (engine::TextUGUI* text : canvas->gameObject()->GetComponentsInChildren<engine::TextUGUI>())
             if (text->isActiveAndEnabled() && text->canvas() && text->canvas()->rootCanvas() == canvas)
                 AuditText(text, settings, out);
+        for (engine::Image* image : canvas->gameObject()->GetComponentsInChildren<engine::Image>())
+            if (image->isActiveAndEnabled() && image->canvas() && image->canvas()->rootCanvas() == canvas)
+                AuditImage(image, settings, out);
     }
     AuditControls(settings, out);
     return out;

@@ -18,6 +18,7 @@ enum class Check {
     MissingGlyphs,  // no font has some of its characters
     UndefinedKey,   // shows a localization key that has no text
     MissingAsset,   // the log says a picture or another resource is missing
+    BlankPicture,   // a white box where a picture should be (an image without its sprite)
     OffScreen,      // a control lies partly outside the screen
     ControlCutOff,  // a control partly clipped by a mask that is not a scroll view's
     Covered,        // a control partly hidden behind another picture of its canvas

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tovrik-tour [--zone Z[,Z..]] [--size WxH[,WxH..]] [--screen LIST] [--out DIR] [--list]\n"
-    "  --zone    language zones (en-GB, de-DE, ...; default en-GB); 'all' for every offered zone\n"
+    "  --zone    language zones (en-GB, de-DE, ...; default en-GB); 'all' for every offered zone,\n"
+    "            'longest' for the one whose texts run longest\n"
     "  --size    screen sizes (default 1280x720,1024x768,2340x1080)\n"
     "  --screen  stops by number, name or name prefix, comma separated (default: all)\n"
     "  --out     picture folder (default build/tour of the source tree)\n"
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
         if (a == "--zone") {
             zones.clear();
             for (const std::string& z : Split(value())) {
+                if (z == "longest") {
+                    zones.push_back(tour::LongestZone());
+                    continue;
+                }
                 bool known = false;
                 for (const LanguageZoneRow& row : LanguageZoneTable)
                     if ((z == "all" && row.offered) || z == row.zoneName || z == row.memberName) {

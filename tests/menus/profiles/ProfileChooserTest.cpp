@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/KeyCode.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogKinds.h"
@@ -47,6 +48,42 @@ TEST_F(ProfileChooser, NameTypedIntoTheDialogCreatesAndEntersTheProfile) {
     ASSERT_NE(UserProfile::Active(), nullptr);
     EXPECT_EQ(UserProfile::Active()->Name, "Bea");
     EXPECT_TRUE(UserProfile::Active()->IsFirstTime);
+}
+
+// The empty dialog shows its hint and a caret in the focused field; OK waits for a name,
+// typed through the pointer and the keys as a player does.
+TEST_F(ProfileChooser, OkWaitsForATypedNameAndTheEmptyFieldShowsItsHint) {
+    Open();
+    auto* dialog = WaitForDialog<UsernameInputDialog>("Username Input Dialog");
+    ASSERT_NE(dialog, nullptr);
+    engine::InputField* field = dialog->InputField.get();
+    ASSERT_NE(field->placeholder.get(), nullptr);
+    auto* hint = dynamic_cast<engine::TextUGUI*>(field->placeholder.get());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), Language::Get("tovrik/opening/name-placeholder"));
+    EXPECT_TRUE(hint->enabled());
+    EXPECT_TRUE(field->isFocused()) << "the field takes the keys as soon as the dialog is open";
+    ASSERT_NE(field->caret(), nullptr);
+    EXPECT_FALSE(dialog->ConfirmButton->interactable());
+
+    // A click on the disabled OK does nothing; Return neither.
+    ASSERT_TRUE(host.Click("Username Input Dialog/Panel/Confirm Button"));
+    host.PressKey(engine::KeyCode::Return);
+    host.Step(30);
+    EXPECT_NE(FindDialog<UsernameInputDialog>("Username Input Dialog"), nullptr);
+
+    ASSERT_TRUE(host.Click("Username Input Dialog/Panel/Input Field"));
+    host.Step(2);
+    host.TypeText("   ");
+    host.Step();
+    EXPECT_FALSE(dialog->ConfirmButton->interactable()) << "blanks are no name";
+    host.TypeText("Cy");
+    host.Step();
+    EXPECT_TRUE(dialog->ConfirmButton->interactable());
+    EXPECT_FALSE(hint->enabled());
+    ASSERT_TRUE(host.Click("Username Input Dialog/Panel/Confirm Button"));
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    EXPECT_TRUE(ProfileExists("Cy"));
 }
 
 TEST_F(ProfileChooser, RefusedNamesCreateAndEnterNothing) {
