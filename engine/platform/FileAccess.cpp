@@ -474,6 +474,13 @@ std::vector<std::string> FileAccess::ListDirectories(const Path& path) { return 
 
 std::vector<std::string> FileAccess::ListFiles(const Path& path) { return List("ListFiles", path, false); }
 
+bool FileAccess::CanWrite(const Path& folder) {
+    const Path probe = folder / (std::string(TempPrefix) + "write-check");
+    if (!WriteAllBytes(probe, {})) return false;
+    Delete(probe);
+    return true;
+}
+
 int FileAccess::SweepTemporaryFiles(double minAgeSeconds) {
     namespace fs = std::filesystem;
     std::error_code ec;

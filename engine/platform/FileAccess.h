@@ -61,6 +61,11 @@ public:
     static std::vector<std::string> ListDirectories(const Path& path);
     static std::vector<std::string> ListFiles(const Path& path);
 
+    // True when a file can be written into the folder (the storage folder itself when
+    // empty): a small probe goes through the same atomic write as every file and is
+    // deleted again. A failure is logged as any failed write is.
+    static bool CanWrite(const Path& folder = {});
+
     // The absolute path a name stands for, or nothing when it is refused.
     static std::optional<Path> Resolve(const Path& path);
 

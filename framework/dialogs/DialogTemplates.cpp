@@ -90,7 +90,8 @@ engine::GameObject* Confirmation(engine::Transform* parent) {
 engine::GameObject* Error(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ErrorDialog>("Error Dialog", parent, {900, 500});
     engine::Transform* panel = d->DialogTransform.get();
-    d->Text = MessageText(panel, {0, -5, 800, 200});
+    // Below the title band (the top 105 units of the panel) and above the button.
+    d->Text = MessageText(panel, {0, 5, 800, 230});
     d->Text->setColor({0.75f, 0.1f, 0.1f, 1});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -170, 300, 100},

@@ -85,9 +85,14 @@ engine::Routine AppStartupBase::StartAsRoutine() {
 
     bool lastUser = false;
     Try("LoadLastUser", [&] { lastUser = LoadLastUser(); });
+    engine::Routine report;
+    if (Try("ReportStorageProblems", [&] { report = ReportStorageProblems(); }) && report.valid())
+        co_await std::move(report);
     if (lastUser) RunCompatibilityUpdates();
     else RunLanguageChooser();
 }
+
+engine::Routine AppStartupBase::ReportStorageProblems() { co_return; }
 
 void AppStartupBase::RunLanguageChooser() {
     engine::Ref<AppStartupBase> self(this);

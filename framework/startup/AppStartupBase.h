@@ -4,8 +4,9 @@
 //
 // Order: prioritized systems; the last-run version and, when it differs, the prioritized
 // migrations; the user-data store (or its defaults); other systems; runtime settings; the
-// splash wait (at most a little over 10 s); the last user, or the language chooser; then the
-// update steps one after another, the storing of the version, and RunApp.
+// splash wait (at most a little over 10 s); the last user; the report of a storage problem;
+// the language chooser when there was no last user; then the update steps one after
+// another, the storing of the version, and RunApp.
 //
 // A hook or step that throws is logged and the start goes on, so the app never stays on its
 // first scene. The version is stored only when every update step ran to its end; after a
@@ -40,6 +41,9 @@ protected:
     virtual void SetupRuntimeSettings() = 0;
     // True when the last player's profile, scores and language are loaded and active.
     virtual bool LoadLastUser() = 0;
+    // Tells the player, and waits until told, when the game's data cannot be stored: before
+    // any choice is asked that could not be kept.
+    virtual engine::Routine ReportStorageProblems();
     // Must call onLanguageChosen once, when a language is chosen and the chooser has closed.
     virtual void CallLanguageChooser(std::function<void()> onLanguageChosen) = 0;
     virtual void RunApp() = 0;

@@ -11,8 +11,12 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileAccess.h"
+#include "engine/platform/Storage.h"
+#include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogClickBlocker.h"
+#include "framework/dialogs/DialogKinds.h"
 #include "framework/localization/Language.h"
+#include "framework/localization/LanguageUtils.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/startup/Version.h"
@@ -141,6 +145,36 @@ bool AppStartup::LoadLastUser() {
     profile->LoadScores();
     Language::Load(profile->Language);
     return true;
+}
+
+engine::Routine AppStartup::ReportStorageProblems() {
+    if (FileAccess::CanWrite()) co_return;
+    const std::string folder = engine::Storage::Root().string();
+    Log::Error("The storage folder " + folder + " cannot be written: profiles, scores and settings will not be kept");
+    // Without a last player no language is loaded yet: the device's, as the chooser offers it.
+    if (!Language::IsInitialized()) {
+        LanguageZone zone = LanguageZone::en_gb;
+        try {
+            zone = LanguageUtils::AutoChooseLanguage().value_or(zone);
+        } catch (const std::exception&) {
+            // A locale without a language ("C"): English.
+        }
+        try {
+            Language::Load(zone);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("No language for the storage message: ") + e.what());
+        }
+    }
+    ErrorDialog* error = ErrorDialog::Create(Language::Get("storage-not-writable") + "\n\n" + folder);
+    if (engine::TextUGUI* text = error ? error->Text.get() : nullptr) {
+        // A long folder or a long language: smaller type rather than text over the frame.
+        engine::TextSettings& settings = text->settings();
+        settings.autoSize = true;
+        settings.fontSizeMin = 20;
+        settings.fontSizeMax = text->fontSize();
+    }
+    engine::Ref<Dialog> dialog(error);
+    while (dialog) co_await engine::NextFrame{};
 }
 
 void AppStartup::CallLanguageChooser(std::function<void()> onLanguageChosen) {

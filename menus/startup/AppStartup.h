@@ -53,6 +53,7 @@ protected:
     void InitializeOtherSystems() override;
     void SetupRuntimeSettings() override;
     bool LoadLastUser() override;
+    engine::Routine ReportStorageProblems() override;
     void CallLanguageChooser(std::function<void()> onLanguageChosen) override;
     void RunApp() override;
 };

@@ -1,5 +1,6 @@
 #include "music/notes/Flute.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "music/notes/Notes.h"
@@ -20,7 +21,10 @@ const FluteNoteRow& RowForLane(int fluteIndex) {
 }  // namespace
 
 int Flute::PitchToFluteIndex(int octave, int step, int alter) {
-    return Notes::PitchToIndex(octave, step, alter) - FirstMidiNote;
+    const int index = Notes::PitchToIndex(octave, step, alter);
+    if (index < std::numeric_limits<int>::min() + FirstMidiNote)
+        throw std::out_of_range("PitchToFluteIndex: octave " + std::to_string(octave) + " gives no note");
+    return index - FirstMidiNote;
 }
 
 const FingerPositions& Flute::GetFingerPositions(RecorderType recorderType, int fluteIndex) {

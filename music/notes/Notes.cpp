@@ -1,5 +1,6 @@
 #include "music/notes/Notes.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace tovrik {
@@ -58,7 +59,12 @@ int Notes::NameToIndex(std::string_view noteName) {
 }
 
 int Notes::PitchToIndex(int octave, int step, int alter) {
-    return octave * SemitonesInOctave + ToneToSemitone(step) + alter + SemitonesInOctave;
+    const long long index = static_cast<long long>(octave) * SemitonesInOctave + ToneToSemitone(step) + alter +
+                            SemitonesInOctave;
+    if (index < std::numeric_limits<int>::min() || index > std::numeric_limits<int>::max())
+        throw std::out_of_range("PitchToIndex: octave " + std::to_string(octave) + " and alteration " +
+                                std::to_string(alter) + " give no note");
+    return static_cast<int>(index);
 }
 
 bool Notes::IsAccidental(int semitone) {

@@ -58,6 +58,18 @@ std::optional<int> FirstInt(pugi::xml_node root, const char* element, const std:
     return ParseInt(n.child_value(), source, element);
 }
 
+// Seconds into the song's audio: no song lasts a day, and a time beyond that is a damaged
+// description (whose end, ten seconds on, would not even be a number).
+constexpr int kMaxPreviewTime = 24 * 60 * 60;
+
+std::optional<int> FirstPreviewTime(pugi::xml_node root, const char* element, const std::string& source) {
+    std::optional<int> seconds = FirstInt(root, element, source);
+    if (seconds && (*seconds < 0 || *seconds > kMaxPreviewTime))
+        Fail("Song description " + source + ": " + element + " " + std::to_string(*seconds) +
+             " is not a time in a song (0 to " + std::to_string(kMaxPreviewTime) + " seconds)");
+    return seconds;
+}
+
 std::string LastSegment(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -77,9 +89,9 @@ SongInfoPtr SongInfo::ParseDescription(std::string_view xml, const std::string& 
     info->artist = TheOnly(root, "artist", source);
     info->level = FirstInt(root, "level", source).value_or(0);
     info->sublevel = FirstInt(root, "sublevel", source).value_or(0);
-    int start = FirstInt(root, "PreviewStartTime", source).value_or(0);
+    int start = FirstPreviewTime(root, "PreviewStartTime", source).value_or(0);
     info->PreviewStartTime = static_cast<float>(start);
-    if (auto end = FirstInt(root, "PreviewEndTime", source))
+    if (auto end = FirstPreviewTime(root, "PreviewEndTime", source))
         info->PreviewEndTime = static_cast<float>(*end);
     else
         info->PreviewEndTime = start == 0 ? 0.0f : static_cast<float>(start + 10);

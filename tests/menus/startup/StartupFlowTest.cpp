@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/core/Time.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextUGUI.h"
 #include "engine/ui/Toggle.h"
 #include "framework/dialogs/DialogClickBlocker.h"
+#include "framework/dialogs/DialogKinds.h"
 #include "framework/startup/Version.h"
 #include "menus/startup/LanguageChooserDialog.h"
 #include "menus/startup/PrivacyPolicyUpdater.h"
@@ -91,6 +94,33 @@ TEST_F(StartupFlow, StoredLastUserGoesToTheMainMenuInItsLanguage) {
     ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 60));
     EXPECT_EQ(ReadFile(AppStartup::VersionFilePath), std::to_string(Version::AsInt));
 }
+
+// Tests run as root, who may write anywhere: the folder lies under a regular file, or every
+// write fails where a full disk would fail it.
+class UnwritableStorage : public StartupFlow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnwritableStorage, IsToldBeforeAnyChoiceAndTheStartGoesOnOnceClosed) {
+    if (GetParam()) {
+        std::ofstream(host.storage() / "a-file") << "x";
+        engine::Storage::SetRoot(host.storage() / "a-file" / "storage");
+    } else {
+        engine::FileAccess::TestHooks::failBeforeRename = true;
+    }
+    StartGame();
+    auto* error = WaitForDialog<ErrorDialog>("Error Dialog");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->Text->text(), Language::Get("storage-not-writable") + "\n\n" + engine::Storage::Root().string());
+    EXPECT_TRUE(Language::IsInitialized()) << "the device's language before any was chosen";
+    EXPECT_TRUE(host.Logged(LogLevel::Error, "cannot be written"));
+    EXPECT_EQ(FindDialog<LanguageChooserDialog>("Languages Menu Dialog"), nullptr) << "the chooser waits";
+    host.StepSeconds(2.0);
+    EXPECT_NE(FindDialog<ErrorDialog>("Error Dialog"), nullptr) << "only the player closes it";
+
+    ASSERT_TRUE(host.Click("Error Dialog/Panel/Confirm Button"));
+    EXPECT_NE(WaitForDialog<LanguageChooserDialog>("Languages Menu Dialog"), nullptr) << "then the start goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderAFileOrFailingWrites, UnwritableStorage, ::testing::Bool());
 
 TEST_F(StartupFlow, LastUserWhoseProfileIsGoneAsksForTheLanguage) {
     WriteFile(AppStartup::LastUserFilePath, "Ghost");

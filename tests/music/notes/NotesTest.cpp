@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,6 +82,17 @@ TEST(Notes, OutOfRangeArgumentsNameTheOperation) {
     EXPECT_EQ(ErrorText([] { Notes::ToneNameToTone('H'); }), "ToneNameToTone called with unknown tone name \"H\"");
     EXPECT_THROW(Notes::ToneNameToSemitone('c'), std::invalid_argument);
     EXPECT_THROW(Notes::ToneNameToTone('c'), std::runtime_error);
+}
+
+TEST(Notes, PitchesBeyondTheIntegersAreRefusedNotWrapped) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const int pitches[][3] = {{kMax, 0, 0}, {kMin, 0, 0}, {5, 6, kMax}, {-2, 0, kMin}, {kMax / 12, 6, 11}};
+    for (const auto& p : pitches) {
+        EXPECT_THROW(Notes::PitchToIndex(p[0], p[1], p[2]), std::out_of_range) << p[0] << " " << p[2];
+        EXPECT_THROW(Flute::PitchToFluteIndex(p[0], p[1], p[2]), std::out_of_range) << p[0] << " " << p[2];
+    }
+    EXPECT_THROW(Flute::PitchToFluteIndex(0, 0, kMin + 50), std::out_of_range);
+    EXPECT_EQ(Flute::PitchToFluteIndex(5, 0, 0), 0);
 }
 
 TEST_F(LocalizedTextHook, ToneNameKeysFollowTheNamingSystem) {

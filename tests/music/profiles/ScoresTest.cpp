@@ -371,6 +371,8 @@ TEST_F(ScoresFixture, NotYetLearnedNotesInTeachingOrderThenAscending) {
         {{}, {5, 0, 2, 4, 14, 12, 7, 9, 11}, true, {}},
         {{2, 16, 11}, {16, 2, 11}, false, {}},
         {{}, {}, false, {}},
+        // Outside the recorder's range: nothing to teach (the play scene leaves such notes out).
+        {{}, {27, 11, -1, 40, 26}, false, {11, 26}},
     };
     for (const Row& r : rows) {
         player->LearnedNotes = r.learned;

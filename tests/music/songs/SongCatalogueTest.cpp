@@ -116,6 +116,8 @@ TEST_F(CatalogueTest, OneDamagedDescriptionFailsTheWholeList) {
         {"no artist", "<s><name>a</name></s>"},
         {"malformed", "<s><name>a</name><artist>x</artist>"},
         {"level not a number", "<s><name>a</name><artist>x</artist><level>two</level></s>"},
+        {"preview start beyond any song", "<s><name>a</name><artist>x</artist><PreviewStartTime>2147483647</PreviewStartTime></s>"},
+        {"preview end before the song", "<s><name>a</name><artist>x</artist><PreviewEndTime>-2147483648</PreviewEndTime></s>"},
         {"zone named twice", "<s><name>a</name><artist>x</artist><LocalizedNames><da>x</da><da>y</da></LocalizedNames></s>"},
     };
     for (const Case& c : cases) {
