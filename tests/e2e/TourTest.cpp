@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "framework/localization/LanguageZone.h"
+#include "tests/tour/Journeys.h"
 #include "tests/tour/Tour.h"
 
 namespace tovrik::tour {
@@ -30,25 +32,23 @@ struct Known {
 };
 
 const std::vector<Known> kKnown = {
-    // The finger tutorial's chart and board (issue 23).
-    {"finger-*", "off-screen", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
+    // The finger tutorial's chart (issue 23).
+    {"finger-*", "off-screen", "Canvas/Chart Parent/", "", "2340x1080", "issue 23: finger chart"},
     {"finger-*", "overlap", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
     {"finger-*", "unreachable", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
-    {"finger-*", "text-overflow", "Canvas/Chart Parent/", "en-GB", "", "issue 23: fingering label"},
-    {"finger-*", "off-screen", "Canvas/To ", "", "1024x768", "issue 23: finger tutorial buttons"},
-    {"finger-*", "off-screen", "Canvas/To ", "", "2340x1080", "issue 23: finger tutorial buttons"},
-    {"finger-*", "overlap", "Canvas/To Tutorial Button", "", "", "issue 23: play button over the note card"},
-    {"finger-*", "unreachable", "Canvas/Menu Right UI/Hints/Hint Text", "", "", "issue 23: exercise hints"},
     // The play scene (issue 23).
-    {"*", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
+    {"training-popup", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
+    {"pause-menu", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
     // The options dialog and the main menu (issue 24).
     {"options-*", "control-cut-off", "Options Menu/", "", "", "issue 24: options scrolling"},
     {"options-*", "covered", "Options Menu/", "", "", "issue 24: options scrolling"},
     {"options-*", "unreachable", "Options Menu/", "", "", "issue 24: options scrolling"},
-    {"*", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
+    {"main-menu*", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
+    {"options-*", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
+    {"login-dialog", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
     {"profile-chooser", "unreached", "", "", "1024x768", "issue 24: the choose-profile button is off-screen at 4:3"},
-    // The login dialog (issue 19).
-    {"login-dialog", "unreachable", "Login Dialog Menu/", "", "", "issue 19: login fields"},
+    // The login dialog (issue 24).
+    {"login-dialog", "unreachable", "Login Dialog Menu/", "", "", "issue 24: login fields"},
 };
 
 bool Matches(const Known& k, const std::string& stop, const std::string& check, const std::string& object) {
@@ -57,24 +57,31 @@ bool Matches(const Known& k, const std::string& stop, const std::string& check, 
     return stopMatches && check == k.check && object.rfind(k.object, 0) == 0;
 }
 
+// One journey of the tour in one zone at one size: short enough to run beside the rest of
+// the suite.
 struct Case {
     LanguageZone zone;
     ScreenSize size;
+    const Chapter* chapter;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << LanguageTypeExtensions::ToZoneName(c.zone) << " " << c.size.Name(); }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << LanguageTypeExtensions::ToZoneName(c.zone) << " " << c.size.Name() << " " << c.chapter->name;
+}
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    std::string zone = LanguageTypeExtensions::ToZoneName(info.param.zone);
-    for (char& c : zone)
-        if (c == '-') c = '_';
-    return zone + "_" + info.param.size.Name();
+    std::string name = LanguageTypeExtensions::ToZoneName(info.param.zone) + "_" + info.param.size.Name() + "_" +
+                       info.param.chapter->name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (LanguageZone zone : {LanguageZone::en_gb, LongestZone()})
-        for (const ScreenSize& size : kScreenSizes) cases.push_back({zone, size});
+        for (const ScreenSize& size : kScreenSizes)
+            for (const Chapter& chapter : Chapters()) cases.push_back({zone, size, &chapter});
     return cases;
 }
 
@@ -86,6 +93,8 @@ TEST_P(Tour, EveryStopIsReachedAndShowsNoUnknownFault) {
     Options options;
     options.zone = c.zone;
     options.size = c.size;
+    const std::vector<std::string>& stops = c.chapter->stops;
+    options.wanted = [&stops](const Stop& stop) { return std::find(stops.begin(), stops.end(), stop.name) != stops.end(); };
     options.pictures = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "test-artifacts" / "tour";
     const Result result = tour::Run(options);
 
@@ -113,7 +122,7 @@ TEST_P(Tour, EveryStopIsReachedAndShowsNoUnknownFault) {
                               << (f.object.empty() ? "" : ": ") << f.detail;
     }
     for (const Stop& stop : Stops())
-        if (std::find(reached.begin(), reached.end(), stop.name) == reached.end() && !known(stop.name, "unreached", ""))
+        if (options.wanted(stop) && std::find(reached.begin(), reached.end(), stop.name) == reached.end() && !known(stop.name, "unreached", ""))
             ADD_FAILURE() << stop.FileName() << " was not reached";
     for (const std::string& p : result.problems) std::cout << "[ tour     ] " << p << "\n";
 
@@ -123,14 +132,16 @@ TEST_P(Tour, EveryStopIsReachedAndShowsNoUnknownFault) {
         if (!applies(k) || used[i]) continue;
         bool stopReached = false;
         for (const std::string& r : reached) stopReached = stopReached || Matches(k, r, k.check, k.object);
-        if (stopReached || std::string(k.check) == "unreached")
+        bool stopInJourney = false;
+        for (const Stop& stop : Stops()) stopInJourney = stopInJourney || (options.wanted(stop) && Matches(k, stop.name, k.check, k.object));
+        if (stopReached || (std::string(k.check) == "unreached" && stopInJourney))
             ADD_FAILURE() << "mended, remove its line from the known faults: " << k.stop << " " << k.check << " "
                           << k.object << " (" << k.mendedBy << ")";
     }
     std::cout << "[ pictures ] " << (options.pictures / zone / size).string() << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(ZonesAndSizes, Tour, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Journeys, Tour, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
 }  // namespace tovrik::tour
