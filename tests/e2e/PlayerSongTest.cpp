@@ -91,7 +91,7 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     ASSERT_EQ(list->songs().size(), 1u);
     SongObject* row = list->songs()[0].get();
     EXPECT_EQ(row->SongInfo->path, "Music/Custom/no-mark");
-    ASSERT_TRUE(host.Click(row->gameObject()->name()));
+    ASSERT_TRUE(test::ClickSongRow(host, *list, *row));
     ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600)) << "stuck in " << test::ActiveScene();
     GameController* controller = GameController::instance();
     controller->microphone.Reset();  // the notes are played by script below

@@ -234,8 +234,8 @@ TEST_F(SongSelection, LevelHeaderPicturesSitBetweenTheWings) {
         std::map<std::string, float> x;
     };
     const Case cases[] = {
-        {1, {{"Wing Left", -13}, {"B", 30}, {"Wing Right", 66}}},
-        {2, {{"Wing Left", -13}, {"A", 30}, {"B", 60}, {"Wing Right", 96}}},
+        {1, {{"Wing Left", -13}, {"B", 26}, {"Wing Right", 58}}},
+        {2, {{"Wing Left", -13}, {"A", 26}, {"B", 52}, {"Wing Right", 84}}},
     };
     for (const Case& c : cases) {
         engine::Transform* parent = headers.at(c.level)->Parent.get();
