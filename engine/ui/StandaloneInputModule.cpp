@@ -163,16 +163,15 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData& data) {
     if (data.ReleasedThisFrame()) ReleaseMouse(e, over.get());
 }
 
-void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* currentOverGo) {
-    // The click may destroy the object under the pointer (a button that closes its dialog).
-    Ref<GameObject> over(currentOverGo);
+void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* currentOverGoRaw) {
+    // A handler may destroy what the pointer is over at once: from here it is held weakly.
+    const Ref<GameObject> over(currentOverGoRaw);
     ExecuteEvents::Execute<IPointerUpHandler>(e.pointerPress(), e, ExecuteEvents::pointerUpHandler);
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
     if (e.pointerClick && e.pointerClick.get() == clickHandler && e.eligibleForClick)
         ExecuteEvents::Execute<IPointerClickHandler>(e.pointerClick.get(), e, ExecuteEvents::pointerClickHandler);
-    currentOverGo = over.get();
     if (e.pointerDrag && e.dragging)
-        ExecuteEvents::ExecuteHierarchy<IDropHandler>(currentOverGo, e, ExecuteEvents::dropHandler);
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(over.get(), e, ExecuteEvents::dropHandler);
     e.eligibleForClick = false;
     e.setPointerPress(nullptr);
     e.rawPointerPress = nullptr;

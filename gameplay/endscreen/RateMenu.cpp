@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "framework/localization/Language.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "gameplay/endscreen/Rating.h"
 #include "gameplay/endscreen/ScoreFormat.h"
 
@@ -200,6 +201,7 @@ void RateMenu::RegisterTemplate() {
             image->type = engine::Image::Type::Sliced;
             auto* b = go->AddComponent<engine::Button>();
             b->targetGraphic = image;
+            ButtonAddons::AddTo(go);
             GameObject* l = GameObject::CreateUI("Label", go->transform());
             l->rectTransform()->setSizeDelta({236, 70});
             fitting(l->AddComponent<engine::TextUGUI>(), 30, 18);

@@ -105,7 +105,7 @@ inline ::testing::AssertionResult ClickSongRow(TestHost& host, MusicList& list, 
     };
     for (int turns = 0; !shown(); ++turns) {
         if (turns == 400) return ::testing::AssertionFailure() << "the row never scrolled into view";
-        host.Scroll({0, -1});
+        host.Scroll(-1);
         host.Step();
     }
     // Past the scroll's inertia, so the click lands where the row rests.

@@ -36,19 +36,13 @@ const std::vector<Known> kKnown = {
     {"finger-*", "off-screen", "Canvas/Chart Parent/", "", "2340x1080", "issue 23: finger chart"},
     {"finger-*", "overlap", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
     {"finger-*", "unreachable", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
+    {"finger-*", "covered", "Canvas/Chart Parent/", "", "1280x720", "issue 23: finger chart"},
+    {"finger-*", "covered", "Canvas/Chart Parent/", "", "1024x768", "issue 23: finger chart"},
     // The play scene (issue 23).
     {"training-popup", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
     {"pause-menu", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
-    // The options dialog and the main menu (issue 24).
-    {"options-*", "control-cut-off", "Options Menu/", "", "", "issue 24: options scrolling"},
-    {"options-*", "covered", "Options Menu/", "", "", "issue 24: options scrolling"},
+    // The options dialog (issue 24).
     {"options-*", "unreachable", "Options Menu/", "", "", "issue 24: options scrolling"},
-    {"main-menu*", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
-    {"options-*", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
-    {"login-dialog", "off-screen", "Main Menu Canvas/Choose Profile Button", "", "1024x768", "issue 24: main menu at 4:3"},
-    {"profile-chooser", "unreached", "", "", "1024x768", "issue 24: the choose-profile button is off-screen at 4:3"},
-    // The login dialog (issue 24).
-    {"login-dialog", "unreachable", "Login Dialog Menu/", "", "", "issue 24: login fields"},
 };
 
 bool Matches(const Known& k, const std::string& stop, const std::string& check, const std::string& object) {

@@ -134,10 +134,6 @@ void TestHost::MouseButton(int button, bool down) {
     pending_.push_back([button, down] { engine::InputFeed::MouseButton(button, down); });
 }
 
-void TestHost::Scroll(engine::Vector2 delta) {
-    pending_.push_back([delta] { engine::InputFeed::Scroll(delta); });
-}
-
 bool TestHost::Click(const std::string& path) { return Click(engine::GameObject::Find(path)); }
 
 bool TestHost::Click(engine::GameObject* go) {
@@ -149,6 +145,17 @@ bool TestHost::Click(engine::GameObject* go) {
     });
     after_.push_back([] { engine::InputFeed::MouseButton(0, false); });
     return true;
+}
+
+bool TestHost::Hover(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    if (!go) return false;
+    MouseMove(engine::InputScript::ScreenPointOf(go));
+    return true;
+}
+
+void TestHost::Scroll(float notches) {
+    pending_.push_back([notches] { engine::InputFeed::Scroll({0, notches}); });
 }
 
 void TestHost::TypeText(const std::string& utf8) {

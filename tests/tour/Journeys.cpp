@@ -131,7 +131,7 @@ void ScrollSongList(Journey& j, float target) {
     j.host().Step(3);
     float last = 2;
     for (int i = 0; i < 300 && scroll->verticalNormalizedPosition() > target + 0.01f; ++i) {
-        j.host().Scroll({0, -8});
+        j.host().Scroll(-8);
         j.host().Step();
         if (i % 20 == 19) {
             if (std::abs(scroll->verticalNormalizedPosition() - last) < 1e-4f) break;
@@ -237,18 +237,20 @@ void Menus(Journey& j) {
     // The wheel over the rows, as far as it goes.
     j.host().MouseMove(j.Middle());
     for (int i = 0; i < 20; ++i) {
-        j.host().Scroll({0, -1});
+        j.host().Scroll(-1);
         j.host().Step();
     }
     j.Settle(0.5);
     j.Shoot("options-bottom");
-    j.Click("Options Menu/Panel/Back Button");
+    ClickBelow(j, "Options Menu", "Back Button");
     j.Until([] { return GameObject::Find("Options Menu") == nullptr; }, "the options to close", 5);
+    // The greeting slides back out from behind the player button.
+    j.Settle(1.5);
 
     j.Click("Main Menu Canvas/Menu Buttons/Login Button");
     j.WaitDialog("Login Dialog Menu");
     j.Shoot("login-dialog");
-    j.Click("Login Dialog Menu/Panel/Back Button");
+    ClickBelow(j, "Login Dialog Menu", "Back Button");
     j.Until([] { return GameObject::Find("Login Dialog Menu") == nullptr; }, "the login dialog to close", 5);
 
     j.Click("Main Menu Canvas/Menu Buttons/Www Button");

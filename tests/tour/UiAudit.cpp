@@ -136,6 +136,24 @@ bool HasContent(const std::string& text) {
     return false;
 }
 
+// Whether pictures of other canvases in front (a dialog's backdrop over the scene) take the
+// pointer everywhere over the rectangle: what lies there is out of sight.
+bool HiddenByAnotherCanvas(const Rect& r, const engine::Canvas* root) {
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!events || r.width <= 0 || r.height <= 0) return false;
+    for (int k = 0; k < 9; ++k) {
+        engine::PointerEventData data(events);
+        data.position = {r.xMin() + r.width * float(1 + 2 * (k % 3)) / 6.0f,
+                         r.yMin() + r.height * float(1 + 2 * (k / 3)) / 6.0f};
+        std::vector<engine::RaycastResult> hits;
+        events->RaycastAll(data, hits);
+        engine::GameObject* first = hits.empty() ? nullptr : hits.front().gameObject.get();
+        engine::Canvas* canvas = first ? first->GetComponentInParent<engine::Canvas>() : nullptr;
+        if (!canvas || canvas->rootCanvas() == root) return false;
+    }
+    return true;
+}
+
 void AuditText(engine::TextUGUI* text, const AuditSettings& s, std::vector<Fault>& out) {
     engine::GameObject* go = text->gameObject();
     engine::Canvas* canvas = text->canvas();
@@ -152,6 +170,7 @@ void AuditText(engine::TextUGUI* text, const AuditSettings& s, std::vector<Fault
         Rect seen = Intersect(box, clip.viewport);
         if (seen.width <= 0 || seen.height <= 0) return;  // scrolled out of view
     }
+    if (HiddenByAnotherCanvas(Intersect(box, ScreenBounds()), canvas->rootCanvas())) return;
     const std::string path = PathOf(go);
     const std::string said = Excerpt(text->text());
 
