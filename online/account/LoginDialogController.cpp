@@ -17,6 +17,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogClickBlocker.h"
+#include "framework/widgets/TooltipsManager.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/input/InputContextComponent.h"
@@ -266,6 +267,7 @@ LoginDialogController* LoginDialogController::Create(Callback onLoginUnlock, Cal
     if (engine::ScrollRect* scroll = dialog->dialogScrollRect.get())
         ScrollRectExtensions::ForceToDefaultPosition(scroll, false, false, 2);
     dialog->Setup(std::move(onLoginUnlock), std::move(onLogout));
+    TooltipsManager::EnsureInScene();
     // A click beside the dialog must not end it.
     if (dialog->ClickBlocker) dialog->ClickBlocker->gameObject()->SetActive(false);
     return dialog;

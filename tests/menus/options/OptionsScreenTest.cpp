@@ -19,6 +19,8 @@
 #include "engine/ui/UICamera.h"
 #include "framework/localization/LocalizationSheet.h"
 #include "framework/localization/LocalizedText.h"
+#include "framework/widgets/TooltipsManager.h"
+#include "gameplay/endscreen/PauseMenuController.h"
 #include "menus/options/OptionsSceneController.h"
 #include "menus/startup/LanguageChooserDialog.h"
 #include "tests/menus/startup/MenusFixture.h"
@@ -248,6 +250,29 @@ TEST_F(OptionsScreen, ALanguageChosenInTheOptionsRedrawsEveryVisibleLabelAtOnce)
     EXPECT_EQ(texts2(std::string(kRows) + "Language Button/Label"), "Deutsch");
     EXPECT_EQ(texts2(std::string(kRows) + "Title"), german_.at("tovrik/options-menu/title"));
     EXPECT_EQ(texts2("Main Menu Canvas/Profile Area Holder/Profile Area/Profile Name"), "Hallo, Ada!");
+}
+
+TEST_F(OptionsScreen, InAGameSceneTheBackArrowStillNamesItself) {
+    // A scene with no tooltips of its own, as the play scene under its pause menu.
+    RegisterStandIn(SceneId::Game);
+    MakeProfile("Ada", LanguageZone::en_gb);
+    ASSERT_TRUE(UserProfile::Load("Ada"));
+    OpenScene(SceneId::Game);
+    ASSERT_EQ(TooltipsManager::instance(), nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        auto side = PauseMenuController::OpenOptionsMenu(nullptr, nullptr);
+        ASSERT_TRUE(side.object);
+        host.StepSeconds(1.3);  // unrolled
+        ASSERT_TRUE(host.Hover("Options Menu/Panel/Papyrus Top/Back Button"));
+        host.StepSeconds(0.9);
+        TooltipsManager* m = TooltipsManager::instance();
+        ASSERT_NE(m, nullptr) << opening;
+        EXPECT_TRUE(m->isShowingTooltip()) << opening;
+        EXPECT_EQ(m->tooltipText->text(), "Back") << opening;
+        host.PressKey(engine::KeyCode::Escape);
+        ASSERT_TRUE(host.StepUntil([] { return GameObject::Find(kDialog) == nullptr; }, 60)) << opening;
+    }
+    EXPECT_FALSE(host.Logged(engine::LogLevel::Error, "TooltipsManager")) << "one manager, found by the second opening";
 }
 
 }  // namespace
