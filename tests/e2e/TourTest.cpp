@@ -33,11 +33,8 @@ struct Known {
 
 const std::vector<Known> kKnown = {
     // The finger tutorial's chart (issue 23).
-    {"finger-*", "off-screen", "Canvas/Chart Parent/", "", "2340x1080", "issue 23: finger chart"},
     {"finger-*", "overlap", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
     {"finger-*", "unreachable", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
-    {"finger-*", "covered", "Canvas/Chart Parent/", "", "1280x720", "issue 23: finger chart"},
-    {"finger-*", "covered", "Canvas/Chart Parent/", "", "1024x768", "issue 23: finger chart"},
     // The play scene (issue 23).
     {"training-popup", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
     {"pause-menu", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
