@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Time.h"
@@ -14,6 +19,7 @@
 #include "framework/startup/Version.h"
 #include "menus/startup/LanguageChooserDialog.h"
 #include "menus/startup/PrivacyPolicyUpdater.h"
+#include "tests/support/Skip.h"
 #include "tests/menus/startup/MenusFixture.h"
 
 namespace tovrik::menustest {
@@ -95,16 +101,49 @@ TEST_F(StartupFlow, StoredLastUserGoesToTheMainMenuInItsLanguage) {
     EXPECT_EQ(ReadFile(AppStartup::VersionFilePath), std::to_string(Version::AsInt));
 }
 
-// Tests run as root, who may write anywhere: the folder lies under a regular file, or every
-// write fails where a full disk would fail it.
-class UnwritableStorage : public StartupFlow, public ::testing::WithParamInterface<bool> {};
+enum class Unwritable { UnderAFile, FailingWrites, ModeZero };
+
+// As another user for file checks on this thread only: root passes every mode bit, a user
+// of no privilege does not. Nothing is changed when the process is not root.
+class FileUserGuard {
+public:
+    FileUserGuard() {
+        if (geteuid() != 0) return;
+        setfsuid(65534);
+        active_ = setfsuid(static_cast<uid_t>(-1)) == 65534;
+    }
+    ~FileUserGuard() {
+        if (active_) setfsuid(0);
+    }
+    bool ModeBitsHold() const { return active_ || geteuid() != 0; }
+
+private:
+    bool active_ = false;
+};
+
+// Tests run as root, who may write anywhere: the folder lies under a regular file, every
+// write fails where a full disk would fail it, or the folder has mode 000 and the checks are
+// those of an unprivileged user.
+class UnwritableStorage : public StartupFlow, public ::testing::WithParamInterface<Unwritable> {};
 
 TEST_P(UnwritableStorage, IsToldBeforeAnyChoiceAndTheStartGoesOnOnceClosed) {
-    if (GetParam()) {
+    std::optional<FileUserGuard> user;
+    if (GetParam() == Unwritable::UnderAFile) {
         std::ofstream(host.storage() / "a-file") << "x";
         engine::Storage::SetRoot(host.storage() / "a-file" / "storage");
-    } else {
+    } else if (GetParam() == Unwritable::FailingWrites) {
         engine::FileAccess::TestHooks::failBeforeRename = true;
+    } else {
+        const auto locked = host.storage() / "locked";
+        std::filesystem::create_directories(locked);
+        std::filesystem::permissions(host.storage(), std::filesystem::perms(0755));
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        engine::Storage::SetRoot(locked);
+        user.emplace();
+        if (!user->ModeBitsHold()) TOVRIK_SKIP_MISSING("the right to check files as another user (setfsuid)");
+        std::error_code unreadable;
+        std::filesystem::directory_iterator(locked, unreadable);
+        ASSERT_TRUE(unreadable) << "the folder must be unreadable as well";
     }
     StartGame();
     auto* error = WaitForDialog<ErrorDialog>("Error Dialog");
@@ -118,9 +157,14 @@ TEST_P(UnwritableStorage, IsToldBeforeAnyChoiceAndTheStartGoesOnOnceClosed) {
 
     ASSERT_TRUE(host.Click("Error Dialog/Panel/Confirm Button"));
     EXPECT_NE(WaitForDialog<LanguageChooserDialog>("Languages Menu Dialog"), nullptr) << "then the start goes on";
+    if (user) {
+        user.reset();
+        std::filesystem::permissions(host.storage() / "locked", std::filesystem::perms::owner_all);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(UnderAFileOrFailingWrites, UnwritableStorage, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Ways, UnwritableStorage,
+                         ::testing::Values(Unwritable::UnderAFile, Unwritable::FailingWrites, Unwritable::ModeZero));
 
 TEST_F(StartupFlow, LastUserWhoseProfileIsGoneAsksForTheLanguage) {
     WriteFile(AppStartup::LastUserFilePath, "Ghost");
