@@ -79,7 +79,7 @@ constexpr float kSheetScale = 0.8f;
 constexpr float kTopPadding = 110, kBottomPadding = 40;
 constexpr float kButtonColumnX = -530, kButtonSize = 84;
 const engine::Color kPaper{1, 0.957f, 0.863f, 1};
-constexpr float kDimAlpha = 0.5f;
+constexpr float kDimAlpha = 0.65f;
 const engine::Color kInk{0x3A / 255.0f, 0x24 / 255.0f, 0x18 / 255.0f, 1};
 
 std::shared_ptr<engine::Sprite> MenuSprite(const std::string& name) {
@@ -196,8 +196,13 @@ GameObject* BuildPanel(Transform* parent) {
     GameObject* bar = GameObject::CreateUI("Sheet Scroll Bar", paper);
     Place(bar, {kViewAt.x + kViewSize.x / 2 + 25, kViewAt.y}, {22, kViewSize.y});
     AddImage(bar, "Slider Track", true);
-    GameObject* handle = GameObject::CreateUI("Handle", bar->transform());
-    Place(handle, {0, 0}, {30, 60});
+    // The handle travels inside an area shorter by its own height, so it never sticks out.
+    constexpr float kHandleHeight = 56;
+    GameObject* slideArea = GameObject::CreateUI("Handle Slide Area", bar->transform());
+    DialogTemplates::Stretch(slideArea);
+    slideArea->rectTransform()->setSizeDelta({0, -kHandleHeight});
+    GameObject* handle = GameObject::CreateUI("Handle", slideArea->transform());
+    handle->rectTransform()->setSizeDelta({8, kHandleHeight});
     AddImage(handle, "Scrollbar Handle");
     auto* slider = bar->AddComponent<engine::Slider>();
     slider->handleRect = engine::Ref<RectTransform>(handle->rectTransform());

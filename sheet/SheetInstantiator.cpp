@@ -529,26 +529,13 @@ void SheetInstantiator::ToggleColors() {
         }
 }
 
-float SheetInstantiator::FollowTarget(float markerY) const {
-    engine::ScrollRect* view = ScrollRect.get();
-    if (!view || !SheetArea) return 1;
-    auto* viewport = view->viewport ? view->viewport.get() : dynamic_cast<engine::RectTransform*>(view->transform());
-    if (!viewport) return 1;
-    // In the view's units: the sheet area may be drawn scaled inside it.
-    const float viewScale = viewport->lossyScale().y;
-    const float k = viewScale != 0 ? SheetArea->lossyScale().y / viewScale : 1.0f;
-    const float h = SheetArea->rect().height * k;
-    const float shown = viewport->rect().height;
-    if (h <= shown) return 1;
-    // The marker's line with its marks above it (numbers, chords, voltas) at the top of the view.
-    const float lineTop = (SheetAreaTopPadding - markerY - SheetConfig.StaffHeight) * k;
-    return 1 - engine::Mathf::Clamp01(lineTop / (h - shown));
-}
-
 void SheetInstantiator::onPositionChanged(const OnSheetPlayingPositionChangedEvent& e) {
     engine::ScrollRect* view = ScrollRect.get();
     if (!view || !SheetArea) return;
-    const float target = FollowTarget(e.Position.y);
+    const float h = SheetArea->rect().height;
+    const float usable = h - SheetAreaTopPadding - SheetAreaBottomPadding;
+    if (h <= 0 || usable == 0) return;
+    const float target = e.Position.y / usable + 1 - SheetAreaTopPadding / h;
     if (engine::Mathf::Approximately(view->verticalNormalizedPosition(), target)) return;
     engine::Ref<engine::ScrollRect> ref(view);
     followTween_.Kill();

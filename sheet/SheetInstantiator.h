@@ -159,9 +159,6 @@ public:
     const std::shared_ptr<MusicXml::ScorePartWise>& Score() const { return score; }
     // Height of the last build (0 before any).
     float LastSheetHeight() const { return lastHeight_; }
-    // The scroll position that keeps the marker's line (at this height under the sheet's
-    // parent) in view: its top, with the marks above the staff, at the top of the view.
-    float FollowTarget(float markerY) const;
 
     void Awake() override;
     void OnDestroy() override;

@@ -8,7 +8,7 @@ PACKAGES=(
   clang-16 libclang-rt-16-dev
   libsdl2-dev libsdl2-image-dev
   libfreetype-dev libharfbuzz-dev
-  libvorbis-dev libogg-dev libsoundtouch-dev
+  libvorbis-dev libogg-dev libsoundtouch-dev libkissfft-dev
   libcurl4-openssl-dev libzip-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   nlohmann-json3-dev libpugixml-dev

@@ -38,6 +38,9 @@ public:
     void setOutputAudioMixerGroup(AudioMixerGroupPtr group) { voice_.setOutputAudioMixerGroup(std::move(group)); }
 
     void GetOutputData(float* samples, int n, int channel) const { voice_.GetOutputData(samples, n, channel); }
+    void GetSpectrumData(float* bins, int n, int channel, FFTWindow window) const {
+        voice_.GetSpectrumData(bins, n, channel, window);
+    }
     void GetOutputDataAt(int64_t from, float* samples, int n, int channel) const {
         voice_.GetOutputDataAt(from, samples, n, channel);
     }

@@ -254,4 +254,16 @@ int64_t AudioVoice::outputFrames() const {
 
 int AudioVoice::OutputHistoryFrames() { return VoiceState::kHistoryFrames; }
 
+void AudioVoice::GetSpectrumData(float* bins, int n, int channel, FFTWindow window) const {
+    if (!bins || n <= 0) return;
+    if (!Spectrum::IsValidBinCount(n)) {
+        Log::Error("AudioSource.GetSpectrumData: " + std::to_string(n) + " bins; use a power of two from 64 to 8192");
+        std::fill(bins, bins + n, 0.0f);
+        return;
+    }
+    std::vector<float> samples(static_cast<size_t>(2 * n));
+    GetOutputData(samples.data(), 2 * n, channel);
+    Spectrum::Compute(samples.data(), n, window, bins);
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Spectrum.h"
 #include "engine/audio/AudioMixerGroup.h"
 
 namespace engine {
@@ -57,6 +58,9 @@ public:
     // after volume and mute, before the group's effects. Older than the kept
     // history reads as 0.
     void GetOutputData(float* samples, int n, int channel) const;
+    // The magnitude spectrum of the newest 2n output samples of channel in n bins (n a power
+    // of two from 64 to 8192; any other n logs an error and gives zeros).
+    void GetSpectrumData(float* bins, int n, int channel, FFTWindow window) const;
     // Output frames [from, from + n) of channel, by their count since the voice was made
     // (see outputFrames). Frames older than the kept history, or not made yet, read as 0.
     void GetOutputDataAt(int64_t from, float* samples, int n, int channel) const;

@@ -162,13 +162,15 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData& data) {
     if (data.ReleasedThisFrame()) ReleaseMouse(e, currentOverGo);
 }
 
-void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* currentOverGo) {
+void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* currentOverGoRaw) {
+    // A handler may destroy what the pointer is over at once: from here it is held weakly.
+    const Ref<GameObject> over(currentOverGoRaw);
     ExecuteEvents::Execute<IPointerUpHandler>(e.pointerPress(), e, ExecuteEvents::pointerUpHandler);
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
     if (e.pointerClick && e.pointerClick.get() == clickHandler && e.eligibleForClick)
         ExecuteEvents::Execute<IPointerClickHandler>(e.pointerClick.get(), e, ExecuteEvents::pointerClickHandler);
     if (e.pointerDrag && e.dragging)
-        ExecuteEvents::ExecuteHierarchy<IDropHandler>(currentOverGo, e, ExecuteEvents::dropHandler);
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(over.get(), e, ExecuteEvents::dropHandler);
     e.eligibleForClick = false;
     e.setPointerPress(nullptr);
     e.rawPointerPress = nullptr;
@@ -178,9 +180,9 @@ void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* curren
     e.dragging = false;
     e.pointerDrag = nullptr;
     // Hover may have been held back during the press: bring it up to date.
-    if (currentOverGo != e.pointerEnter.get()) {
+    if (over.get() != e.pointerEnter.get()) {
         HandlePointerExitAndEnter(e, nullptr);
-        HandlePointerExitAndEnter(e, currentOverGo);
+        HandlePointerExitAndEnter(e, over.get());
     }
 }
 

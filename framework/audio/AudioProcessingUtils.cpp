@@ -14,20 +14,39 @@ void AudioProcessingUtils::FillSamples(const engine::AudioSource* source, std::v
     FillSamplesAt(source, source ? source->outputFrames() - n : 0, n, samples0, samples1);
 }
 
+namespace {
+
+// Channel 0 into the first n entries of a; for a clip of two or more channels channel 1 into b
+// and the mean of the two into a.
+template <typename Read>
+void ReadChannels(const engine::AudioSource* source, int n, std::vector<float>& a, std::vector<float>& b, Read read) {
+    if (n <= 0) return;
+    if (!source) {
+        std::fill_n(a.begin(), n, 0.0f);
+        return;
+    }
+    read(a.data(), 0);
+    const engine::AudioClipPtr clip = source->clip();
+    if (!clip || clip->channels() < 2) return;
+    if (b.size() < static_cast<size_t>(n)) b.assign(static_cast<size_t>(n), 0.0f);
+    read(b.data(), 1);
+    for (int i = 0; i < n; ++i) a[i] = (a[i] + b[i]) / 2.0f;
+}
+
+}  // namespace
+
 void AudioProcessingUtils::FillSamplesAt(const engine::AudioSource* source, int64_t from, int count,
                                          std::vector<float>& samples0, std::vector<float>& samples1) {
     const int n = std::min(count, static_cast<int>(samples0.size()));
-    if (n <= 0) return;
-    if (!source) {
-        std::fill_n(samples0.begin(), n, 0.0f);
-        return;
-    }
-    source->GetOutputDataAt(from, samples0.data(), n, 0);
-    const engine::AudioClipPtr clip = source->clip();
-    if (!clip || clip->channels() < 2) return;
-    if (samples1.size() < static_cast<size_t>(n)) samples1.assign(static_cast<size_t>(n), 0.0f);
-    source->GetOutputDataAt(from, samples1.data(), n, 1);
-    for (int i = 0; i < n; ++i) samples0[i] = (samples0[i] + samples1[i]) / 2.0f;
+    ReadChannels(source, n, samples0, samples1,
+                 [&](float* out, int channel) { source->GetOutputDataAt(from, out, n, channel); });
+}
+
+void AudioProcessingUtils::FillSpectrum(const engine::AudioSource* source, std::vector<float>& spectrum0,
+                                        std::vector<float>& spectrum1, engine::FFTWindow window) {
+    const int n = static_cast<int>(spectrum0.size());
+    ReadChannels(source, n, spectrum0, spectrum1,
+                 [&](float* out, int channel) { source->GetSpectrumData(out, n, channel, window); });
 }
 
 float AudioProcessingUtils::CalculateRmsOfSamples(std::span<const float> samples) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/audio/Spectrum.h"
+
 namespace engine {
 class AudioSource;
 }
@@ -22,6 +24,10 @@ public:
     // output frames) into the first count entries; count is cut to the arrays' length.
     static void FillSamplesAt(const engine::AudioSource* source, int64_t from, int count,
                               std::vector<float>& samples0, std::vector<float>& samples1);
+
+    // The same with the source's spectrum (as many bins as spectrum0 holds) under the window.
+    static void FillSpectrum(const engine::AudioSource* source, std::vector<float>& spectrum0,
+                             std::vector<float>& spectrum1, engine::FFTWindow window);
 
     // sqrt(sum(x^2)/n) in single precision; 0 for an empty block.
     static float CalculateRmsOfSamples(std::span<const float> samples);

@@ -21,6 +21,7 @@
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/input/InputContextComponent.h"
 #include "framework/localization/Language.h"
+#include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
 #include "framework/widgets/TooltipsManager.h"
 #include "framework/widgets/URLController.h"
@@ -188,6 +189,27 @@ engine::TextUGUI* DialogTemplates::AddText(engine::Transform* parent, const std:
     text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
     text->raycastTarget = false;
     return text;
+}
+
+engine::Button* DialogTemplates::AddLocalizedButton(engine::Transform* parent, const std::string& name, Rect rect,
+                                                    const std::string& sprite, const std::string& key,
+                                                    engine::TextUGUI** label) {
+    engine::TextUGUI* text = nullptr;
+    engine::Button* button = AddButton(parent, name, rect, sprite, &text);
+    // One line that shrinks rather than two that spill over the button.
+    text->setEnableWordWrapping(false);
+    FitText(text, 20);
+    if (!key.empty()) LocalizedText::AddTo(text->gameObject(), key);
+    if (label) *label = text;
+    return button;
+}
+
+void DialogTemplates::FitText(engine::TextUGUI* text, float minSize) {
+    engine::TextSettings& s = text->settings();
+    s.autoSize = true;
+    s.fontSizeMax = text->fontSize();
+    s.fontSizeMin = minSize;
+    text->SetDirty();
 }
 
 engine::Button* DialogTemplates::AddButton(engine::Transform* parent, const std::string& name, Rect rect,

@@ -44,6 +44,13 @@ public:
     // A button with a label and the game's button add-ons; the label goes into *label when given.
     static engine::Button* AddButton(engine::Transform* parent, const std::string& name, engine::Rect rect,
                                      const std::string& sprite, engine::TextUGUI** label);
+    // A button whose label is the text of a localization key (empty: no text), kept on one line
+    // that shrinks to the button; the label goes into *label when given.
+    static engine::Button* AddLocalizedButton(engine::Transform* parent, const std::string& name, engine::Rect rect,
+                                              const std::string& sprite, const std::string& key,
+                                              engine::TextUGUI** label = nullptr);
+    // The text shrinks (down to minSize) to stay inside its rectangle; its set size is the largest.
+    static void FitText(engine::TextUGUI* text, float minSize);
     // Placed by centre and size inside its parent's rectangle.
     static void PlaceCentered(engine::GameObject* go, engine::Rect rect);
     // Covering its parent's rectangle.

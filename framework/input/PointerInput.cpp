@@ -192,14 +192,16 @@ void PointerInput::ReleaseMouse(PointerEventData& e, GameObject* currentOverGo) 
         StandaloneInputModule::ReleaseMouse(e, currentOverGo);
         return;
     }
+    // Held weakly: a handler may destroy it at once.
+    const engine::Ref<GameObject> over(currentOverGo);
     // The right and middle records carry a copy of the left one's hover: only the left
     // record keeps enter and exit, so these must not send any of their own.
     ExecuteEvents::Execute<engine::IPointerUpHandler>(e.pointerPress(), e, ExecuteEvents::pointerUpHandler);
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<engine::IPointerClickHandler>(currentOverGo);
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<engine::IPointerClickHandler>(over.get());
     if (e.pointerClick && e.pointerClick.get() == clickHandler && e.eligibleForClick)
         ExecuteEvents::Execute<engine::IPointerClickHandler>(e.pointerClick.get(), e, ExecuteEvents::pointerClickHandler);
     if (e.pointerDrag && e.dragging)
-        ExecuteEvents::ExecuteHierarchy<engine::IDropHandler>(currentOverGo, e, ExecuteEvents::dropHandler);
+        ExecuteEvents::ExecuteHierarchy<engine::IDropHandler>(over.get(), e, ExecuteEvents::dropHandler);
     e.eligibleForClick = false;
     e.setPointerPress(nullptr);
     e.rawPointerPress = nullptr;

@@ -20,6 +20,12 @@ bool localized_text::WriteText(engine::GameObject* go, const std::string& text) 
     return false;
 }
 
+LocalizedText* LocalizedText::AddTo(engine::GameObject* go, std::string key) {
+    auto* text = go->AddComponent<LocalizedText>();
+    text->SetID(std::move(key));
+    return text;
+}
+
 void LocalizedText::SetLanguage() { SetString(Language::Get(ID)); }
 
 void LocalizedText::SetID(std::string newID) {

@@ -18,6 +18,9 @@ class LocalizedText : public LocalizationListener {
 public:
     std::string ID;
 
+    // Gives the object's text the words of key, now and after every language change.
+    static LocalizedText* AddTo(engine::GameObject* go, std::string key);
+
     void SetLanguage() override;
     void SetID(std::string newID);
     const std::string& GetID() const { return ID; }

@@ -78,6 +78,11 @@ TooltipsManager* TooltipsManager::CreateInScene() {
     return go ? go->GetComponent<TooltipsManager>() : nullptr;
 }
 
+TooltipsManager* TooltipsManager::EnsureInScene() {
+    if (TooltipsManager* m = instance()) return m;
+    return CreateInScene();
+}
+
 void TooltipsManager::Awake() {
     if (instance_ && instance_.get() != this) {
         engine::Log::Error("ERROR: Multiple instances of TooltipsManager!");

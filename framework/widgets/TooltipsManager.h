@@ -28,6 +28,8 @@ public:
     // The tooltip canvas a scene with tooltips holds: its own camera, the box and its text.
     static void RegisterTemplate();
     static TooltipsManager* CreateInScene();
+    // For a dialog with tooltips that may open in any scene: the scene's manager, made when it has none.
+    static TooltipsManager* EnsureInScene();
 
     // Settings, set by the scene before Awake.
     bool enableTooltips = true;

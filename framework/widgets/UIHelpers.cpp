@@ -12,6 +12,21 @@
 
 namespace tovrik {
 
+void RectTransformDimensionsChangedEvent::LateUpdate() {
+    if (!rect_) rect_ = gameObject()->rectTransform();
+    engine::RectTransform* rt = rect_.get();
+    if (!rt) return;
+    const engine::Vector2 size = rt->rect().size();
+    if (!measured_) {
+        measured_ = true;
+        lastSize_ = size;
+        return;
+    }
+    if (size == lastSize_) return;
+    lastSize_ = size;
+    OnRectTransformDimensionsChanged.Invoke(rt);
+}
+
 void LayoutElementSetter::SetFromRectTransformHeight(engine::RectTransform* rect) {
     if (!rect) return;
     if (!element_) element_ = gameObject()->GetComponent<engine::LayoutElement>();

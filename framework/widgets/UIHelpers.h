@@ -18,6 +18,23 @@ class TextUGUI;
 
 namespace tovrik {
 
+// Listeners set in the scene that receive a user-interface rectangle.
+using RectTransformEvent = engine::Event<engine::RectTransform*>;
+
+// Raises its event with its object's rectangle whenever that rectangle's size changes (seen
+// after the frame's updates; the size it starts with is no change).
+class RectTransformDimensionsChangedEvent : public engine::Component {
+public:
+    RectTransformEvent OnRectTransformDimensionsChanged;
+
+    void LateUpdate() override;
+
+private:
+    engine::Ref<engine::RectTransform> rect_;
+    engine::Vector2 lastSize_;
+    bool measured_ = false;
+};
+
 // Keeps a layout element square, as high as a given rectangle.
 class LayoutElementSetter : public engine::Component {
 public:

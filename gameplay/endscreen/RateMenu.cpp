@@ -10,6 +10,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
 #include "framework/localization/Language.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "gameplay/endscreen/Rating.h"
 #include "gameplay/endscreen/ScoreFormat.h"
 
@@ -181,6 +182,7 @@ void RateMenu::RegisterTemplate() {
             auto* image = go->AddComponent<engine::Image>();
             auto* b = go->AddComponent<engine::Button>();
             b->targetGraphic = image;
+            ButtonAddons::AddTo(go);
             GameObject* l = GameObject::CreateUI("Label", go->transform());
             l->rectTransform()->setSizeDelta({240, 80});
             l->AddComponent<engine::TextUGUI>();

@@ -25,6 +25,7 @@
 #include "gameplay/play/GameController.h"
 #include "gameplay/play/GameFailureIndicator.h"
 #include "framework/localization/LocalizedText.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "gameplay/play/ScoreManager.h"
 #include "music/notes/Flute.h"
 #include "gameplay/play/GameFingerHighlighter.h"
@@ -85,6 +86,7 @@ engine::Button* MakeButton(const std::string& name, Transform* parent, Vector2 a
     GameObject* go = Rect(name, parent, anchor, at, size);
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = ImageOn(go, Art(folder, sprite));
+    ButtonAddons::AddTo(go);
     if (auto pressed = Art(folder, sprite + " Pressed")) {
         button->transition = engine::Selectable::Transition::SpriteSwap;
         button->spriteState.pressedSprite = pressed;

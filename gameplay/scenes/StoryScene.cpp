@@ -15,6 +15,8 @@
 #include "engine/ui/TextUGUI.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
+#include "framework/localization/LocalizedText.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "gameplay/scenes/SceneUI.h"
 #include "gameplay/scenes/StorySceneController.h"
 
@@ -32,8 +34,11 @@ engine::Button* ChoiceButton(engine::Transform* parent, const std::string& name,
     image->raycastTarget = true;
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
-    SceneUI::AddText(go->transform(), "Label", {0, 0, rect.width - 30, rect.height - 10}, 40, engine::Color::white())
-        ->setText(Language::Get(labelKey));
+    ButtonAddons::AddTo(go);
+    LocalizedText::AddTo(
+        SceneUI::AddText(go->transform(), "Label", {0, 0, rect.width - 30, rect.height - 10}, 40, engine::Color::white())
+            ->gameObject(),
+        labelKey);
     return button;
 }
 
@@ -52,8 +57,10 @@ void BuildScene(engine::Scene&) {
         section->AddComponent<engine::CanvasGroup>();
         GameObject* picture = SceneUI::Node("Picture", section->transform(), {0, 80, 1500, 844});
         SceneUI::AddImage(picture, "Textures/Story/Story " + n);
-        SceneUI::AddText(section->transform(), "Caption", {0, -430, 1500, 180}, 46, {1, 0.96f, 0.86f, 1})
-            ->setText(Language::Get("tovrik/story/section-" + n));
+        LocalizedText::AddTo(
+            SceneUI::AddText(section->transform(), "Caption", {0, -430, 1500, 180}, 46, {1, 0.96f, 0.86f, 1})
+                ->gameObject(),
+            "tovrik/story/section-" + n);
         // A slow push-in on the picture while the section is read.
         auto* animation = section->AddComponent<engine::Animation>();
         engine::AnimationClip push;
@@ -70,8 +77,8 @@ void BuildScene(engine::Scene&) {
     auto* questionGroup = question->AddComponent<engine::CanvasGroup>();
     GameObject* panel = SceneUI::Node("Panel", question->transform(), {0, 0, 1200, 620});
     SceneUI::AddImage(panel, "Textures/Menus/Dialog Panel");
-    SceneUI::AddText(panel->transform(), "Question Text", {0, 120, 1050, 280}, 48)
-        ->setText(Language::Get("tovrik/story/question"));
+    LocalizedText::AddTo(SceneUI::AddText(panel->transform(), "Question Text", {0, 120, 1050, 280}, 48)->gameObject(),
+                         "tovrik/story/question");
     auto* recorder = ChoiceButton(panel->transform(), "Recorder Choice Button", {-270, -170, 460, 130},
                                   "Textures/Menus/Button", "tovrik/story/recorder-choice");
     auto* noRecorder = ChoiceButton(panel->transform(), "No Recorder Choice Button", {270, -170, 460, 130},

@@ -17,6 +17,7 @@
 #include "framework/events/Events.h"
 #include "framework/input/IInputContext.h"
 #include "framework/localization/Language.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "music/notes/Flute.h"
 #include "music/notes/LearnedNotes.h"
 #include "music/profiles/GameInputType.h"
@@ -79,6 +80,7 @@ engine::Button* ButtonObject(const std::string& name, engine::Transform* parent,
     button->targetGraphic.Reset(image);
     button->transition = engine::Selectable::Transition::SpriteSwap;
     button->spriteState.pressedSprite = MenuSprite(sprite + " Pressed");
+    ButtonAddons::AddTo(image->gameObject());
     return button;
 }
 }  // namespace
@@ -555,6 +557,7 @@ void FingerTutorialController::RegisterTemplates() {
         auto* toggle = go->AddComponent<engine::Toggle>();
         toggle->targetGraphic.Reset(background);
         toggle->graphic.Reset(check);
+        ButtonAddons::AddTo(go);
         auto* mini = go->AddComponent<MiniDudad>();
         mini->Background.Reset(background);
         mini->AccidentalIndicator.Reset(sign);
@@ -619,6 +622,7 @@ void FingerTutorialController::RegisterTemplates() {
         Image* typeImage = ImageObject("Recorder Type Button", typeGroup->transform(), {0, 0}, {160, 160});
         auto* typeButton = typeImage->gameObject()->AddComponent<engine::Button>();
         typeButton->targetGraphic.Reset(typeImage);
+        ButtonAddons::AddTo(typeImage->gameObject());
         GameObject* messageFrame = UIObject("Recorder Select Frame", typeGroup->transform(), {-300, 0}, {400, 120});
         ImageObject("Background", messageFrame->transform(), {0, 0}, {400, 120}, MenuSprite("Tooltip"))->raycastTarget = false;
         engine::TextUGUI* message = TextObject("Recorder Select Text", messageFrame->transform(), {0, 8}, {370, 96}, 26);

@@ -21,6 +21,7 @@
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/widgets/AspectRatioFitters.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "gameplay/play/GameScene.h"
 #include "gameplay/play/PlaySongWithButtonsMode.h"
 #include "gameplay/play/TailParticleSystemController.h"
@@ -76,6 +77,7 @@ Image* ButtonImage(const std::string& name, engine::Transform* parent, Vector2 p
     Image* image = ImageObject(name, parent, position, {150, 150}, sprite);
     auto* button = image->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic.Reset(image);
+    ButtonAddons::AddTo(image->gameObject());
     button->onClick.Add(std::move(onClick));
     return image;
 }

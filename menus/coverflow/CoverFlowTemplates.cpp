@@ -93,7 +93,7 @@ engine::Button* AddIconButton(Transform* parent, const char* name, Vector2 ancho
     image->setSprite(MenuSprite(sprite));
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = engine::Ref<engine::Graphic>(image);
-    go->AddComponent<ButtonAddons>();
+    ButtonAddons::AddTo(go);
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/Animation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/ui/Button.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
@@ -27,6 +30,11 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/TooltipsManager.h"
+#include "framework/widgets/UIHelpers.h"
+#include "menus/startup/LanguageChooserDialog.h"
+#include "menus/mainmenu/LocalizedFlagButton.h"
 #include "menus/mainmenu/MainThemeBehaviour.h"
 #include "menus/mainmenu/ProfileAreaAnimator.h"
 #include "menus/startup/MenuCanvas.h"
@@ -123,6 +131,20 @@ void MainMenuSceneController::OnExitButtonClick() {
     ConfirmationDialog::Create(text, [] { engine::Application::Quit(); });
 }
 
+void MainMenuSceneController::OnLanguageButtonClick() {
+    LanguageChooserDialog::Create([] {
+        // The chooser wrote the language into the profile; keep it.
+        if (UserProfile::Active()) UserProfile::Save();
+    });
+}
+
+void MainMenuSceneController::JumpIntroToEnd() {
+    engine::GameObject* parent = AnimatedParent.get();
+    auto* animation = parent ? parent->GetComponent<engine::Animation>() : nullptr;
+    if (!animation) return;
+    for (engine::AnimationState* state : animation->states()) state->setNormalizedTime(1.0f);
+}
+
 void MainMenuSceneController::UpdateLogo() {
     engine::Image* logo = LogoImage.get();
     if (!logo) return;
@@ -145,6 +167,7 @@ void MainMenuSceneController::Start() {
         if (raycaster) raycaster->setEnabled(false);
         enableObjectsAfterDelayRoutine_ = StartCoroutine(EnableObjectsAfterDelay(kIntroDelay));
     } else {
+        JumpIntroToEnd();
         if (FaderImage) fader.Complete();
         enableObjectsAfterDelayRoutine_.Stop();
         enableObjectsAfterDelayRoutine_ = StartCoroutine(EnableObjectsAfterDelay(0.0f));
@@ -222,7 +245,12 @@ engine::Routine MainMenuSceneController::EnableObjectsAfterDelay(float delay) {
     co_await engine::NextFrame{};
 
     if (raycaster) raycaster->setEnabled(true);
-    if (engine::Image* blurred = BlurredBackgroundImage.get()) FadeImage(blurred, 1.0f, kBlurFade);
+    if (engine::Image* blurred = BlurredBackgroundImage.get()) {
+        engine::Ref<engine::GameObject> intro = AnimatedParent;
+        FadeImage(blurred, 1.0f, kBlurFade).OnComplete([intro] {
+            if (intro) engine::Object::Destroy(intro.get());
+        });
+    }
     if (ending && CompletedAllLevels()) {
         ending->setEnabled(true);
         engine::RectTransform* rt = ending->rectTransform();
@@ -260,97 +288,202 @@ bool MainMenuSceneController::HandleEnter(KeyCode, KeyState) {
     return true;
 }
 
+namespace {
+
+using engine::RectTransform;
+using engine::Vector2;
+
+constexpr const char* kMenuSprites = "Textures/Menus/";
+constexpr float kIntroLength = MainMenuSceneController::kIntroDelay;
+
+// Placed by its anchor (a corner or the middle) with the given centre offset and size.
+GameObject* Anchored(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
+                     Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject* go = GameObject::CreateUI(name, parent);
+    RectTransform* rt = go->rectTransform();
+    rt->setAnchorMin(anchor);
+    rt->setAnchorMax(anchor);
+    rt->setPivot(pivot);
+    rt->setAnchoredPosition(at);
+    rt->setSizeDelta(size);
+    return go;
+}
+
+std::shared_ptr<engine::Sprite> MenuSprite(const std::string& name) {
+    return engine::Resources::Load<engine::Sprite>(kMenuSprites + name);
+}
+
+// A round icon button: its picture and the pressed picture, a tooltip, and the handler.
+engine::Button* IconButton(engine::Transform* parent, const std::string& name, const std::string& icon, Vector2 anchor,
+                           Vector2 at, float size, const std::string& tooltip, engine::Ref<MainMenuSceneController> ref,
+                           void (MainMenuSceneController::*handler)()) {
+    GameObject* go = Anchored(name, parent, anchor, at, {size, size});
+    auto* image = go->AddComponent<engine::Image>();
+    image->setSprite(MenuSprite("Button " + icon));
+    auto* button = go->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    button->transition = engine::Selectable::Transition::SpriteSwap;
+    button->spriteState.pressedSprite = MenuSprite("Button " + icon + " Pressed");
+    ButtonAddons::AddTo(go, tooltip);
+    button->onClick.Add([ref, handler] {
+        if (MainMenuSceneController* m = ref.get()) (m->*handler)();
+    });
+    return button;
+}
+
+// The intro: note monsters fly across the sky in a wave while the menu waits.
+GameObject* BuildIntro(engine::Transform* canvas) {
+    GameObject* intro = GameObject::CreateUI("Intro", canvas);
+    RectTransform* rt = intro->rectTransform();
+    rt->setAnchorMin({0.5f, 0.5f});
+    rt->setAnchorMax({0.5f, 0.5f});
+    rt->setSizeDelta({0, 0});
+    engine::AnimationClip clip;
+    clip.name = "Intro";
+    clip.length = kIntroLength;
+    clip.wrapMode = engine::WrapMode::ClampForever;
+    const char* notes[] = {"C", "D", "E", "F", "G", "A", "B"};
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = std::string("Monster ") + notes[i];
+        GameObject* monster = Anchored(name, intro->transform(), {0.5f, 0.5f}, {-1400, 0}, {130, 130});
+        auto* image = monster->AddComponent<engine::Image>();
+        if (auto atlas = engine::Resources::Load<engine::SpriteAtlas>(std::string("Textures/Dudad Atlases/") + notes[i]))
+            image->setSprite(atlas->GetSprite(std::string(notes[i]) + " " + std::to_string(i % 4)));
+        image->preserveAspect = true;
+        image->raycastTarget = false;
+        // Staggered starts; each crosses from the left edge to past the right one on a wave.
+        const float start = 0.25f * static_cast<float>(i);
+        const float end = start + 2.6f;
+        clip.SetCurve(name, engine::AnimatedProperty::LocalPositionX, engine::AnimationCurve::Linear(start, -1400, end, 1400));
+        const float base = -60.0f + 40.0f * static_cast<float>(i % 3);
+        engine::AnimationCurve wave;
+        for (int k = 0; k <= 8; ++k) {
+            const float t = start + (end - start) * static_cast<float>(k) / 8.0f;
+            wave.AddKey(t, base + (k % 2 == 0 ? 70.0f : -70.0f));
+        }
+        clip.SetCurve(name, engine::AnimatedProperty::LocalPositionY, wave);
+    }
+    auto* animation = intro->AddComponent<engine::Animation>();
+    animation->AddClip(clip);
+    return intro;
+}
+
+void BuildScene() {
+    GameObject* canvas = MenuCanvas::Create("Main Menu Canvas");
+    MenuCanvas::FullScreenImage(canvas->transform(), "Background", "Textures/Menus/Background", {1, 1, 1, 1});
+    auto* c = canvas->AddComponent<MainMenuSceneController>();
+    c->AnimatedParent = BuildIntro(canvas->transform());
+    // The blurred picture fades in over the sharp one once the menu is ready.
+    engine::Image* blurred = MenuCanvas::FullScreenImage(canvas->transform(), "Blurred Background",
+                                                         "Textures/Menus/Background Blurred", {1, 1, 1, 0});
+    blurred->raycastTarget = false;
+    c->BlurredBackgroundImage = blurred;
+    c->raycaster = canvas->GetComponent<engine::GraphicRaycaster>();
+    engine::Ref<MainMenuSceneController> ref(c);
+
+    // The logo rests at kLogoY in a holder at the middle; the banner shrinks it to the top.
+    GameObject* logoHolder = Anchored("Logo Holder", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* logo = Anchored("Logo", logoHolder->transform(), {0.5f, 0.5f}, {0, MainMenuSceneController::kLogoY},
+                                {880, 440});
+    auto* logoImage = logo->AddComponent<engine::Image>();
+    logoImage->preserveAspect = true;
+    logoImage->raycastTarget = false;
+    c->LogoImage = logoImage;
+    c->_BannerController = BannerController::Build(canvas->transform());
+
+    GameObject* buttons = Anchored("Menu Buttons", canvas->transform(), {0.5f, 0.5f}, {0, -330}, {1400, 170});
+    auto* row = buttons->AddComponent<engine::HorizontalLayoutGroup>();
+    row->setSpacing(34);
+    row->childControlWidth = false;
+    row->childControlHeight = false;
+    row->setChildAlignment(engine::TextAnchor::MiddleCenter);
+    c->MenuButtonsParent = buttons->transform();
+    struct MenuButton {
+        const char* name;
+        const char* icon;
+        const char* tooltip;
+        void (MainMenuSceneController::*handler)();
+    };
+    const MenuButton menuButtons[] = {
+        {"Start Button", "Play", "tovrik/main-menu/tooltip-start", &MainMenuSceneController::OnStartButtonClick},
+        {"Tutorial Button", "Sheet", "tovrik/main-menu/tooltip-tutorial", &MainMenuSceneController::OnTutorialButtonClick},
+        {"Options Button", "Options", "tovrik/main-menu/tooltip-options", &MainMenuSceneController::OnOptionsButtonClick},
+        {"Credits Button", "Credits", "tovrik/main-menu/tooltip-credits", &MainMenuSceneController::OnCreditsButtonClick},
+        {"Www Button", "Home", "tovrik/main-menu/tooltip-www", &MainMenuSceneController::OnWwwButtonClick},
+        {"Login Button", "Login", "tovrik/main-menu/tooltip-login", &MainMenuSceneController::OnLoginButtonClick},
+        {"Exit Button", "Exit", "tovrik/main-menu/tooltip-exit", &MainMenuSceneController::OnExitButtonClick},
+    };
+    for (const MenuButton& b : menuButtons)
+        IconButton(buttons->transform(), b.name, b.icon, {0.5f, 0.5f}, {0, 0}, 160, b.tooltip, ref, b.handler);
+
+    // Top left: the player button, and the greeting that slides out from behind it.
+    engine::Button* choose = IconButton(canvas->transform(), "Choose Profile Button", "Profile", {0, 1}, {100, -100},
+                                        140, "tovrik/main-menu/tooltip-profile", ref,
+                                        &MainMenuSceneController::OnProfileButtonClick);
+    choose->gameObject()->SetActive(false);
+    c->ChooseProfileButton = choose->gameObject();
+    GameObject* holder = Anchored("Profile Area Holder", canvas->transform(), {0, 1}, {185, -40}, {620, 120}, {0, 1});
+    holder->AddComponent<engine::RectMask2D>();
+    GameObject* area = Anchored("Profile Area", holder->transform(), {0, 1}, {0, 0}, {620, 120}, {0, 1});
+    auto* panel = area->AddComponent<engine::Image>();
+    panel->setSprite(MenuSprite("Panel"));
+    panel->raycastTarget = false;
+    engine::TextUGUI* hello = DialogTemplates::AddText(area->transform(), "Profile Name", {0, 0, 570, 100}, 42);
+    DialogTemplates::FitText(hello, 24);
+    auto* animator = area->AddComponent<ProfileAreaAnimator>();
+    animator->profileNameText = hello;
+    animator->thisTransform = area->rectTransform();
+    area->SetActive(false);
+    c->ProfileArea = area;
+    auto* hover = choose->gameObject()->AddComponent<ButtonEventActions>();
+    engine::Ref<ProfileAreaAnimator> greeting(animator);
+    hover->OnEnter.Add([greeting](engine::PointerEventData&) {
+        if (greeting && greeting->isActiveAndEnabled()) greeting->OnPlayerButtonPointerEnter();
+    });
+    hover->OnExit.Add([greeting](engine::PointerEventData&) {
+        if (greeting && greeting->isActiveAndEnabled()) greeting->OnPlayerButtonPointerExit();
+    });
+
+    // Top right: the language's flag, and below it the way to the ending once it is earned.
+    GameObject* flag = Anchored("Language Button", canvas->transform(), {1, 1}, {-110, -80}, {146, 106});
+    auto* flagImage = flag->AddComponent<engine::Image>();
+    auto* flagButton = flag->AddComponent<engine::Button>();
+    flagButton->targetGraphic = flagImage;
+    flagButton->transition = engine::Selectable::Transition::SpriteSwap;
+    flag->AddComponent<LocalizedFlagButton>();
+    ButtonAddons::AddTo(flag, "tovrik/main-menu/tooltip-language");
+    flagButton->onClick.Add([ref] {
+        if (MainMenuSceneController* m = ref.get()) m->OnLanguageButtonClick();
+    });
+    engine::Button* ending = IconButton(canvas->transform(), "Ending Button", "Ending", {1, 1}, {-110, -240}, 140,
+                                        "tovrik/main-menu/tooltip-ending", ref,
+                                        &MainMenuSceneController::OnEndingButtonClick);
+    c->EndingButtonImage = ending->gameObject()->GetComponent<engine::Image>();
+    ending->gameObject()->SetActive(false);
+
+    engine::Image* fader = MenuCanvas::FullScreenImage(canvas->transform(), "Fader", "", {0, 0, 0, 1});
+    fader->raycastTarget = false;
+    c->FaderImage = fader;
+    MenuCanvas::AddInputContext(canvas, c, 0);
+    TooltipsManager::CreateInScene();
+
+    GameObject* music = GameObject::Create("Main Theme");
+    auto* source = music->AddComponent<engine::AudioSource>();
+    source->setClip(engine::Resources::Load<engine::AudioClip>("Sounds/Music/Menu"));
+    source->setLoop(true);
+    source->setVolume(MainThemeBehaviour::kMainMenuVolume);
+    music->AddComponent<MainThemeBehaviour>()->audioSource = source;
+}
+
+}  // namespace
+
 void MainMenuSceneController::RegisterScene() {
     LoginDialogController::RegisterTemplates();
     if (!OpenLoginDialog)
         OpenLoginDialog = [](std::function<void()> afterLogout) {
             LoginDialogController::Create(nullptr, std::move(afterLogout));
         };
-    SceneIdExtensions::Register(SceneId::MainMenu, [](engine::Scene&) {
-        GameObject* canvas = MenuCanvas::Create("Main Menu Canvas");
-        MenuCanvas::FullScreenImage(canvas->transform(), "Background", "Textures/Menus/Background", {1, 1, 1, 1});
-        engine::Image* blurred =
-            MenuCanvas::FullScreenImage(canvas->transform(), "Blurred Background", "", {0.1f, 0.07f, 0.05f, 0.0f});
-        blurred->raycastTarget = false;
-        auto* c = canvas->AddComponent<MainMenuSceneController>();
-        c->BlurredBackgroundImage = blurred;
-        c->raycaster = canvas->GetComponent<engine::GraphicRaycaster>();
-        engine::Ref<MainMenuSceneController> ref(c);
-
-        GameObject* logo = GameObject::CreateUI("Logo", canvas->transform());
-        DialogTemplates::PlaceCentered(logo, {0, 300, 900, 400});
-        auto* logoImage = logo->AddComponent<engine::Image>();
-        logoImage->preserveAspect = true;
-        logoImage->raycastTarget = false;
-        c->LogoImage = logoImage;
-        c->_BannerController = BannerController::Build(canvas->transform());
-
-        GameObject* buttons = GameObject::CreateUI("Menu Buttons", canvas->transform());
-        DialogTemplates::PlaceCentered(buttons, {0, -220, 1600, 180});
-        auto* row = buttons->AddComponent<engine::HorizontalLayoutGroup>();
-        row->setSpacing(30);
-        c->MenuButtonsParent = buttons->transform();
-        auto button = [&](engine::Transform* parent, const char* name, const char* sprite, engine::Rect rect,
-                          void (MainMenuSceneController::*handler)()) {
-            engine::Button* b = DialogTemplates::AddButton(parent, name, rect, sprite, nullptr);
-            b->onClick.Add([ref, handler] {
-                if (MainMenuSceneController* m = ref.get()) (m->*handler)();
-            });
-            return b;
-        };
-        const engine::Rect cell{0, 0, 170, 170};
-        button(buttons->transform(), "Start Button", "Textures/Menus/Button Play", cell,
-               &MainMenuSceneController::OnStartButtonClick);
-        button(buttons->transform(), "Tutorial Button", "Textures/Menus/Button Sheet", cell,
-               &MainMenuSceneController::OnTutorialButtonClick);
-        button(buttons->transform(), "Options Button", "Textures/Menus/Button Options", cell,
-               &MainMenuSceneController::OnOptionsButtonClick);
-        button(buttons->transform(), "Credits Button", "Textures/Menus/Button Playlist", cell,
-               &MainMenuSceneController::OnCreditsButtonClick);
-        button(buttons->transform(), "Www Button", "Textures/Menus/Button Home", cell,
-               &MainMenuSceneController::OnWwwButtonClick);
-        button(buttons->transform(), "Login Button", "Textures/Menus/Button Login", cell,
-               &MainMenuSceneController::OnLoginButtonClick);
-        button(buttons->transform(), "Exit Button", "Textures/Menus/Button Exit", cell,
-               &MainMenuSceneController::OnExitButtonClick);
-
-        engine::Button* ending = button(canvas->transform(), "Ending Button", "Textures/Menus/Button Yes",
-                                        {760, 380, 160, 160}, &MainMenuSceneController::OnEndingButtonClick);
-        c->EndingButtonImage = ending->gameObject()->GetComponent<engine::Image>();
-        ending->gameObject()->SetActive(false);
-
-        GameObject* area = GameObject::CreateUI("Profile Area", canvas->transform());
-        engine::RectTransform* areaRt = area->rectTransform();
-        areaRt->setAnchorMin({0, 1});
-        areaRt->setAnchorMax({0, 1});
-        areaRt->setPivot({0, 1});
-        areaRt->setAnchoredPosition({0, -30});
-        areaRt->setSizeDelta({700, 120});
-        area->AddComponent<engine::Image>()->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Panel"));
-        engine::TextUGUI* hello = DialogTemplates::AddText(area->transform(), "Profile Name", {0, 0, 640, 100}, 44);
-        auto* animator = area->AddComponent<ProfileAreaAnimator>();
-        animator->profileNameText = hello;
-        animator->thisTransform = areaRt;
-        area->SetActive(false);
-        c->ProfileArea = area;
-
-        engine::Button* choose = button(canvas->transform(), "Choose Profile Button", "Textures/Menus/Button Back",
-                                        {-840, 300, 140, 140}, &MainMenuSceneController::OnProfileButtonClick);
-        choose->gameObject()->SetActive(false);
-        c->ChooseProfileButton = choose->gameObject();
-
-        engine::Image* fader = MenuCanvas::FullScreenImage(canvas->transform(), "Fader", "", {0, 0, 0, 1});
-        fader->raycastTarget = false;
-        c->FaderImage = fader;
-        MenuCanvas::AddInputContext(canvas, c, 0);
-
-        GameObject* music = GameObject::Create("Main Theme");
-        auto* source = music->AddComponent<engine::AudioSource>();
-        source->setClip(engine::Resources::Load<engine::AudioClip>("Sounds/Music/Menu"));
-        source->setLoop(true);
-        source->setVolume(MainThemeBehaviour::kMainMenuVolume);
-        music->AddComponent<MainThemeBehaviour>()->audioSource = source;
-    });
+    SceneIdExtensions::Register(SceneId::MainMenu, [](engine::Scene&) { BuildScene(); });
 }
 
 }  // namespace tovrik

@@ -26,7 +26,9 @@ class BannerController;
 class MainMenuSceneController : public engine::Component, public IInputMapper {
 public:
     static constexpr float kIntroDelay = 4.1f;
-    // While the sibling-app banner shows, the logo waits small at the top.
+    // The logo's resting place in its holder; while the sibling-app banner shows, the logo
+    // waits small at the top.
+    static constexpr float kLogoY = 100.0f;
     static constexpr float kBannerLogoScale = 0.4f;
     static constexpr float kBannerLogoY = 365.0f;
     static constexpr float kLogoMoveSeconds = 1.0f;
@@ -43,6 +45,8 @@ public:
     engine::Ref<engine::Image> LogoImage;
     engine::Ref<engine::Image> FaderImage;
     engine::Ref<engine::Image> BlurredBackgroundImage;
+    // Its legacy animation plays the intro; it goes once the blurred background covers it.
+    engine::Ref<engine::GameObject> AnimatedParent;
     engine::Ref<engine::GraphicRaycaster> raycaster;
     engine::Ref<BannerController> _BannerController;
 
@@ -55,6 +59,8 @@ public:
     void OnProfileButtonClick();
     void OnLoginButtonClick();
     void OnExitButtonClick();
+    // The flag button: the language chooser; the chosen language is kept in the profile.
+    void OnLanguageButtonClick();
 
     void Register(IInputContext& context) override;
     void UpdateLogo();
@@ -71,6 +77,7 @@ public:
 
 private:
     engine::Routine EnableObjectsAfterDelay(float delay);
+    void JumpIntroToEnd();
     bool HandleArrows(engine::KeyCode key, KeyState state);
     bool HandleEnter(engine::KeyCode key, KeyState state);
     bool ShowsBanner() const;

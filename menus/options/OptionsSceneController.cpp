@@ -22,6 +22,7 @@
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/startup/Version.h"
+#include "framework/widgets/TooltipsManager.h"
 #include "menus/startup/LanguageChooserDialog.h"
 #include "music/notes/DudadNameDisplayType.h"
 #include "music/packs/MusicDlcManager.h"
@@ -123,6 +124,8 @@ OptionsSceneController* OptionsSceneController::Create(bool insideGame, engine::
         return nullptr;
     }
     options->Setup(insideGame);
+    // The pause menu's scene has no tooltips of its own.
+    TooltipsManager::EnsureInScene();
     return options;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Toggle.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
+#include "framework/localization/LocalizedText.h"
 #include "music/profiles/UserProfile.h"
 
 namespace tovrik {
@@ -69,7 +70,7 @@ void UsernameInputDialog::RegisterTemplate() {
         auto* d = DialogTemplates::BuildFrame<UsernameInputDialog>("Username Input Dialog", parent, {1000, 520});
         engine::Transform* panel = d->DialogTransform.get();
         engine::TextUGUI* title = DialogTemplates::AddText(panel, "Title", {0, 170, 900, 90}, 44);
-        title->setText(Language::Get("tovrik/opening/profiles"));
+        LocalizedText::AddTo(title->gameObject(), "tovrik/opening/profiles");
         engine::GameObject* fieldGo = engine::GameObject::CreateUI("Input Field", panel);
         fieldGo->layer = DialogTemplates::kUILayer;
         DialogTemplates::PlaceCentered(fieldGo, {0, 30, 800, 110});
@@ -81,13 +82,10 @@ void UsernameInputDialog::RegisterTemplate() {
         field->textComponent = text;
         field->characterLimit = static_cast<int>(UserProfile::MaxNameLength);
         d->InputField = field;
-        engine::TextUGUI* label = nullptr;
-        d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {-200, -170, 300, 100},
-                                                      "Textures/Menus/Button", &label);
-        label->setText(Language::Get("ok"));
-        d->CancelButton = DialogTemplates::AddButton(panel, "Cancel Button", {200, -170, 300, 100},
-                                                     "Textures/Menus/Button Orange", &label);
-        label->setText(Language::Get("cancel"));
+        d->ConfirmButton = DialogTemplates::AddLocalizedButton(panel, "Confirm Button", {-200, -170, 300, 100},
+                                                               "Textures/Menus/Button", "ok");
+        d->CancelButton = DialogTemplates::AddLocalizedButton(panel, "Cancel Button", {200, -170, 300, 100},
+                                                              "Textures/Menus/Button Orange", "cancel");
         return d->gameObject();
     });
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/events/Events.h"
+#include "framework/widgets/ButtonAddons.h"
 
 namespace tovrik {
 
@@ -35,6 +36,7 @@ void UsernameObject::RegisterTemplate() {
         nameImage->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Row"));
         auto* nameButton = nameGo->AddComponent<engine::Button>();
         nameButton->targetGraphic = nameImage;
+        ButtonAddons::AddTo(nameGo);
         nameButton->onClick.Add([ref] {
             if (ref) ref->OnUsernameButtonClick();
         });
@@ -47,6 +49,7 @@ void UsernameObject::RegisterTemplate() {
         deleteImage->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Button Delete"));
         auto* deleteButton = deleteGo->AddComponent<engine::Button>();
         deleteButton->targetGraphic = deleteImage;
+        ButtonAddons::AddTo(deleteGo);
         deleteButton->onClick.Add([ref] {
             if (ref) ref->OnDeleteButtonClick();
         });

@@ -14,6 +14,7 @@
 #include "framework/events/Events.h"
 #include "framework/localization/Language.h"
 #include "framework/localization/LanguageConfiguration.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "music/profiles/UserProfile.h"
 
 namespace tovrik {
@@ -91,6 +92,7 @@ void LanguageChooserDialog::RegisterTemplates() {
         background->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Row"));
         auto* button = go->AddComponent<engine::Button>();
         button->targetGraphic = background;
+        ButtonAddons::AddTo(go);
         auto* item = go->AddComponent<LanguageItem>();
         GameObject* flag = GameObject::CreateUI("Flag", go->transform());
         flag->layer = DialogTemplates::kUILayer;

@@ -16,6 +16,7 @@
 #include "framework/localization/Language.h"
 #include "framework/startup/Version.h"
 #include "framework/widgets/URLController.h"
+#include "framework/widgets/ButtonAddons.h"
 
 namespace tovrik {
 
@@ -49,6 +50,7 @@ void PrivacyPolicyDialog::RegisterTemplate() {
         box->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Checkbox Off"));
         auto* toggle = toggleGo->AddComponent<engine::Toggle>();
         toggle->targetGraphic = box;
+        ButtonAddons::AddTo(toggleGo);
         d->toggle = toggle;
         d->acceptText = DialogTemplates::AddText(panel, "Accept Text", {60, -10, 780, 120}, 32);
         d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -210, 300, 100},

@@ -7,19 +7,30 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Shortcuts.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogClickBlocker.h"
+#include "framework/widgets/TooltipsManager.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/input/InputContextComponent.h"
 #include "framework/localization/Language.h"
 #include "framework/localization/LanguageZone.h"
+#include "framework/localization/LocalizedText.h"
 #include "framework/userdata/ProtectedData.h"
 #include "framework/userdata/Userdata.h"
+#include "framework/widgets/ButtonAddons.h"
 #include "framework/widgets/URLController.h"
 #include "online/account/AccountCommunication.h"
+#include "util/extensions/GraphicExtensions.h"
+#include "util/extensions/ScrollRectExtensions.h"
 
 namespace tovrik {
 
@@ -175,7 +186,12 @@ void LoginController::OnLoginButtonClick() {
     InformationDialog::Create(Language::Get("portal-email-incorrect-format"));
 }
 
-bool LoginController::HandleTab() {
+void LoginController::Register(IInputContext& context) {
+    context.AddKeyListener(engine::KeyCode::Tab, KeyState::Down, KeyCallback(this, &LoginController::HandleTab));
+    context.AddKeyListener(engine::KeyCode::Return, KeyState::Down, KeyCallback(this, &LoginController::HandleSubmit));
+}
+
+bool LoginController::HandleTab(engine::KeyCode, KeyState) {
     if (passwordText && passwordText->isFocused()) {
         passwordText->DeactivateInputField();
         if (loginText) loginText->ActivateInputField();
@@ -186,7 +202,7 @@ bool LoginController::HandleTab() {
     return true;
 }
 
-bool LoginController::HandleSubmit() {
+bool LoginController::HandleSubmit(engine::KeyCode, KeyState) {
     if (loginButton && loginButton->interactable()) loginButton->onClick.Invoke();
     return true;
 }
@@ -247,13 +263,21 @@ LoginDialogController* LoginDialogController::Create(Callback onLoginUnlock, Cal
         engine::Log::Error("The login dialog template is missing");
         return nullptr;
     }
+    // Opened at the top of its content, however the layout settles.
+    if (engine::ScrollRect* scroll = dialog->dialogScrollRect.get())
+        ScrollRectExtensions::ForceToDefaultPosition(scroll, false, false, 2);
     dialog->Setup(std::move(onLoginUnlock), std::move(onLogout));
+    TooltipsManager::EnsureInScene();
     // A click beside the dialog must not end it.
     if (dialog->ClickBlocker) dialog->ClickBlocker->gameObject()->SetActive(false);
     return dialog;
 }
 
 void LoginDialogController::Setup(Callback onLoginUnlock, Callback onLogout) {
+    if (engine::Image* background = spaceBackground.get()) {
+        GraphicExtensions::SetAlpha(background, 0.0f);
+        engine::DOFade(background, 1.0f, kBackgroundFade);
+    }
     if (loginController) loginController->Setup(std::move(onLoginUnlock), std::move(onLogout));
     engine::Ref<LoginDialogController> self(this);
     if (backButton) {
@@ -272,44 +296,105 @@ void LoginDialogController::End() {
 
 namespace {
 
-engine::InputField* AddField(engine::Transform* parent, const std::string& name, engine::Rect rect, bool password) {
-    engine::GameObject* go = engine::GameObject::CreateUI(name, parent);
+using engine::GameObject;
+
+GameObject* Make(const std::string& name, engine::Transform* parent, engine::Rect rect) {
+    GameObject* go = GameObject::CreateUI(name, parent);
     go->layer = DialogTemplates::kUILayer;
     DialogTemplates::PlaceCentered(go, rect);
+    return go;
+}
+
+engine::TextUGUI* Text(engine::Transform* parent, const std::string& name, engine::Rect rect, float size,
+                       const std::string& key = {}) {
+    engine::TextUGUI* t = DialogTemplates::AddText(parent, name, rect, size);
+    t->gameObject()->layer = DialogTemplates::kUILayer;
+    DialogTemplates::FitText(t, 20);
+    if (!key.empty()) LocalizedText::AddTo(t->gameObject(), key);
+    return t;
+}
+
+engine::InputField* AddField(engine::Transform* parent, const std::string& name, engine::Rect rect, bool password,
+                             const std::string& placeholderKey) {
+    GameObject* go = Make(name, parent, rect);
+    auto* frame = go->AddComponent<engine::Image>();
+    frame->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Input Field"));
     auto* field = go->AddComponent<engine::InputField>();
-    field->textComponent = DialogTemplates::AddText(go->transform(), "Text", {0, 0, rect.width, rect.height}, 36);
+    field->targetGraphic = frame;
+    field->textComponent = Text(go->transform(), "Text", {0, 0, rect.width - 50, rect.height - 16}, 36);
+    field->textComponent->setAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+    engine::TextUGUI* hint = Text(go->transform(), "Placeholder", {0, 0, rect.width - 50, rect.height - 16}, 36,
+                                  placeholderKey);
+    hint->setAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+    hint->setColor({0.227f, 0.141f, 0.094f, 0.45f});
+    field->placeholder = hint;
     if (password) field->contentType = engine::InputField::ContentType::Password;
     return field;
 }
 
-engine::GameObject* BuildLoginDialog(engine::Transform* parent) {
+engine::Button* AddButton(engine::Transform* parent, const std::string& name, engine::Rect rect,
+                          const std::string& sprite, const std::string& key, engine::TextUGUI** label = nullptr) {
+    return DialogTemplates::AddLocalizedButton(parent, name, rect, "Textures/Menus/" + sprite, key, label);
+}
+
+GameObject* BuildLoginDialog(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<LoginDialogController>("Login Dialog Menu", parent, {1100, 800});
     engine::Transform* panel = d->DialogTransform.get();
     auto* login = d->gameObject()->AddComponent<LoginController>();
     d->loginController = login;
-    d->backButton = DialogTemplates::AddButton(panel, "Back Button", {-450, 330, 140, 90}, "Textures/Menus/Button",
-                                               nullptr);
+    if (InputContextComponent* ctx = d->inputContext.get()) ctx->inputMappers.emplace_back(login);
 
-    engine::GameObject* loginArea = engine::GameObject::CreateUI("Login Area", panel);
-    loginArea->layer = DialogTemplates::kUILayer;
-    DialogTemplates::PlaceCentered(loginArea, {0, -40, 1000, 620});
+    // Behind the panel, over the scene: a picture of its own, faded in as the dialog opens.
+    GameObject* background = GameObject::CreateUI("Space Background", d->gameObject()->transform());
+    background->layer = DialogTemplates::kUILayer;
+    background->transform()->SetSiblingIndex(panel->GetSiblingIndex());
+    engine::RectTransform* bg = background->rectTransform();
+    bg->setAnchorMin({0, 0});
+    bg->setAnchorMax({1, 1});
+    bg->setSizeDelta({0, 0});
+    auto* bgImage = background->AddComponent<engine::Image>();
+    bgImage->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Background Blurred"));
+    d->spaceBackground = bgImage;
+
+    // In the panel's coloured header.
+    Text(panel, "Title", {50, 292, 820, 90}, 44, "tovrik/login/title");
+    engine::Button* back = AddButton(panel, "Back Button", {-460, 292, 96, 96}, "Button Back", "");
+    back->transition = engine::Selectable::Transition::SpriteSwap;
+    back->spriteState.pressedSprite = engine::Resources::Load<engine::Sprite>("Textures/Menus/Button Back Pressed");
+    if (auto* addons = back->gameObject()->GetComponent<ButtonAddons>()) {
+        addons->SetEnableTooltip(true);
+        addons->SetTranslationID("back");
+    }
+    d->backButton = back;
+
+    // The content scrolls inside the panel's body, so it stays reachable on a short screen.
+    GameObject* view = Make("Scroll View", panel, {0, -80, 1040, 560});
+    const DialogTemplates::ScrollView scroll = DialogTemplates::AddVerticalScrollView(view);
+    scroll.scrollRect->movementType = engine::ScrollRect::MovementType::Clamped;
+    scroll.scrollRect->scrollSensitivity = 70;
+    d->dialogScrollRect = scroll.scrollRect;
+    GameObject* content = scroll.content->gameObject();
+    content->AddComponent<engine::LayoutElement>()->setPreferredHeight(560);
+
+    // Both areas fill the content.
+    GameObject* loginArea = Make("Login Area", content->transform(), {0, 0, 1000, 560});
     login->LoginArea = loginArea;
-    login->loginText = AddField(loginArea->transform(), "Login Field", {0, 180, 800, 90}, false);
-    login->passwordText = AddField(loginArea->transform(), "Password Field", {0, 60, 800, 90}, true);
+    login->loginText = AddField(loginArea->transform(), "Login Field", {0, 180, 820, 96}, false, "tovrik/login/email");
+    login->passwordText =
+        AddField(loginArea->transform(), "Password Field", {0, 60, 820, 96}, true, "tovrik/login/password");
     engine::TextUGUI* label = nullptr;
-    login->loginButton = DialogTemplates::AddButton(loginArea->transform(), "Login Button", {0, -80, 400, 100},
-                                                    "Textures/Menus/Button", &label);
+    login->loginButton = AddButton(loginArea->transform(), "Login Button", {0, -75, 420, 104}, "Button",
+                                   "tovrik/login/login", &label);
     login->loginButtonText = label;
-    login->forgotPass = DialogTemplates::AddButton(loginArea->transform(), "Forgot Password Button",
-                                                   {0, -220, 500, 80}, "Textures/Menus/Button", nullptr);
+    login->forgotPass = AddButton(loginArea->transform(), "Forgot Password Button", {0, -205, 600, 84}, "Button Blue",
+                                  "tovrik/login/forgot-password");
 
-    engine::GameObject* infoArea = engine::GameObject::CreateUI("Info Area", panel);
-    infoArea->layer = DialogTemplates::kUILayer;
-    DialogTemplates::PlaceCentered(infoArea, {0, -40, 1000, 620});
+    GameObject* infoArea = Make("Info Area", content->transform(), {0, 0, 1000, 560});
     login->InfoArea = infoArea;
-    login->emailText = DialogTemplates::AddText(infoArea->transform(), "Email", {0, 120, 900, 100}, 40);
-    login->logoutButton = DialogTemplates::AddButton(infoArea->transform(), "Logout Button", {0, -80, 400, 100},
-                                                     "Textures/Menus/Button", nullptr);
+    Text(infoArea->transform(), "Logged In As", {0, 170, 900, 70}, 36, "tovrik/login/logged-in-as");
+    login->emailText = Text(infoArea->transform(), "Email", {0, 90, 900, 90}, 44);
+    login->logoutButton = AddButton(infoArea->transform(), "Logout Button", {0, -75, 420, 104}, "Button Red",
+                                    "tovrik/login/logout");
     return d->gameObject();
 }
 

@@ -7,19 +7,24 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/input/KeyCode.h"
 #include "framework/dialogs/Dialog.h"
+#include "framework/input/IInputMapper.h"
+#include "framework/input/KeyState.h"
 #include "util/routines/Task.h"
 
 namespace engine {
 class Button;
 class GameObject;
+class Image;
 class InputField;
+class ScrollRect;
 class TextUGUI;
 }  // namespace engine
 
 namespace tovrik {
 
-class LoginController : public engine::Component {
+class LoginController : public engine::Component, public IInputMapper {
 public:
     using Callback = std::function<void()>;
 
@@ -48,9 +53,11 @@ public:
     bool CheckSecretLogin() const;
     void OnLoginButtonClick();
     void OnLogoutButtonClick() { Logout(); }
-    // Tab between the two fields; Return clicks the login button when it may be clicked.
-    bool HandleTab();
-    bool HandleSubmit();
+    // Tab between the two fields; Return clicks the login button when it may be clicked. Both
+    // keys count as used, whatever they did.
+    bool HandleTab(engine::KeyCode key, KeyState state);
+    bool HandleSubmit(engine::KeyCode key, KeyState state);
+    void Register(IInputContext& context) override;
 
     bool hasInitialized() const { return hasInitialized_; }
 
@@ -72,8 +79,12 @@ public:
     static constexpr const char* kTemplatePath = "Login/Login Dialog Menu";
     using Callback = std::function<void()>;
 
+    static constexpr float kBackgroundFade = 0.5f;
+
     engine::Ref<LoginController> loginController;
     engine::Ref<engine::Button> backButton;
+    engine::Ref<engine::Image> spaceBackground;
+    engine::Ref<engine::ScrollRect> dialogScrollRect;
 
     static LoginDialogController* Create(Callback onLoginUnlock = nullptr, Callback onLogout = nullptr);
     void Setup(Callback onLoginUnlock, Callback onLogout);

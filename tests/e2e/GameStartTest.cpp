@@ -47,7 +47,7 @@ TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
     ASSERT_TRUE(host.StepUntil([&] { return menu->hasEnabledObjects(); }, 600));
 
     EXPECT_EQ(Language::CurrentZone(), LanguageZone::nl_nl);
-    auto* area = engine::GameObject::Find("Main Menu Canvas/Profile Area")->GetComponent<ProfileAreaAnimator>();
+    auto* area = engine::GameObject::Find("Main Menu Canvas/Profile Area Holder/Profile Area")->GetComponent<ProfileAreaAnimator>();
     EXPECT_NE(area->profileNameText->text().find("Ada"), std::string::npos);
     ASSERT_NE(SceneLoader::instance(), nullptr);
     ASSERT_NE(SceneLoader::instance()->transform()->parent(), nullptr);

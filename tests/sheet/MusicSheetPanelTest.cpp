@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/Dialog.h"
@@ -235,6 +237,47 @@ TEST_F(MusicSheetPanelTest, TheSlideLocksTheBackButtonAndASecondRequestIsIgnored
     EXPECT_LT(panel->PapyrusBottom->localPosition().y, -300);
 }
 
+TEST_F(MusicSheetPanelTest, TheViewFollowsTheMarkerDownTheSheet) {
+    Open("greensleeves");
+    Marker()->PlayingSpeed = 8;
+    ASSERT_TRUE(Click("Sheet Play Button"));
+    // On the second, the sixth and the last line (measures 4, 16 and 28; the volta's second
+    // pass comes back to measure 18 before it).
+    for (int measure : {3, 15, 27}) {
+        SCOPED_TRACE(measure);
+        ASSERT_TRUE(host.StepUntil([&] {
+            return !Marker()->walkedMeasures().empty() && Marker()->walkedMeasures().back() == measure;
+        }, 3000));
+        ASSERT_TRUE(Click("Sheet Pause Button"));
+        host.StepSeconds(0.7);  // the scroll's half-second glide
+        // The marker's staff stands whole inside the view.
+        engine::Vector3 view[4];
+        panel->SheetInstantiator->ScrollRect->viewport->GetWorldCorners(view);
+        const float y = Marker()->playingStick()->position().y;
+        const float half = panel->SheetInstantiator->SheetConfig.StaffHeight / 2 *
+                           panel->SheetInstantiator->SheetArea->lossyScale().y;
+        EXPECT_GT(y - half, view[0].y);
+        EXPECT_LT(y + half, view[1].y);
+        ASSERT_TRUE(Click("Sheet Play Button"));
+    }
+    EXPECT_LT(panel->SheetScrollBar->value(), 0.1f) << "scrolled down to the end";
+}
+
+TEST_F(MusicSheetPanelTest, AScoreThatCannotBeReadLeavesAnEmptySheetAndSaysWhy) {
+    const std::filesystem::path folder = host.storage() / "Music/Custom/broken";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "info.xml") << "<song><name>Broken</name><artist>Me</artist><level>1</level><sublevel>1</sublevel></song>";
+    std::ofstream(folder / "score.xml") << "<score-partwise><part id=\"P1\"><measure number=\"1\"><note>";
+    const auto songs = SongInfo::LoadCustom();
+    ASSERT_EQ(songs.size(), 1u);
+    Events::Raise(SheetButtonClickEvent{songs[0]});
+    ASSERT_TRUE(host.StepUntil([&] { return !panel->IsMoving(); }, 60));
+    EXPECT_TRUE(host.Logged(engine::LogLevel::Error, "The sheet music of \"Music/Custom/broken\" cannot be read"));
+    EXPECT_TRUE(panel->SheetInstantiator->Figures().empty());
+    EXPECT_EQ(panel->titleText->text(), "Broken");
+    EXPECT_TRUE(panel->gameObject()->activeSelf()) << "it opens, and its back button closes it";
+}
+
 // The panel as a player sees it, kept next to the other screenshots for people to look at.
 TEST_F(MusicSheetPanelTest, ScreenshotsOfThreeSongsAtTwoSizes) {
     struct Shot {
@@ -252,6 +295,14 @@ TEST_F(MusicSheetPanelTest, ScreenshotsOfThreeSongsAtTwoSizes) {
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         ASSERT_TRUE(engine::Renderer::WriteScreenshot(file));
         std::cout << "[ screenshot ] " << file << "\n";
+        if (std::string(shot.song) == "greensleeves") {
+            // The end of the sheet, with its voltas, scrolled to by the bar.
+            panel->SheetScrollBar->setValue(0);
+            host.Step(2);
+            const std::string end = file.substr(0, file.size() - 4) + "-end.png";
+            ASSERT_TRUE(engine::Renderer::WriteScreenshot(end));
+            std::cout << "[ screenshot ] " << end << "\n";
+        }
         ASSERT_TRUE(Click("Sheet Back Button"));
         ASSERT_TRUE(host.StepUntil([&] { return !panel->gameObject()->activeSelf(); }, 60));
     }

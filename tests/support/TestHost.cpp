@@ -146,6 +146,17 @@ bool TestHost::Click(const std::string& path) {
     return true;
 }
 
+bool TestHost::Hover(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::Find(path);
+    if (!go) return false;
+    MouseMove(engine::InputScript::ScreenPointOf(go));
+    return true;
+}
+
+void TestHost::Scroll(float notches) {
+    pending_.push_back([notches] { engine::InputFeed::Scroll({0, notches}); });
+}
+
 void TestHost::TypeText(const std::string& utf8) {
     pending_.push_back([utf8] { engine::InputFeed::Text(utf8); });
 }

@@ -66,6 +66,10 @@ public:
     // Press over the middle of an active object (by name or path) in the next frame,
     // release in the frame after. False when there is no such object.
     bool Click(const std::string& path);
+    // Moves the pointer over the middle of an active object in the next frame.
+    bool Hover(const std::string& path);
+    // Turns the mouse wheel in the next frame (positive: away from the player, up the page).
+    void Scroll(float notches);
     // Characters typed on the keyboard (UTF-8), received as text input in the next frame.
     void TypeText(const std::string& utf8);
 

@@ -103,6 +103,22 @@ def roll(w):
             circle(w - 18, 28, 4, darken(PAPER, 0.4), sw=0))
 
 
+HILLS = "M-40,328 L-40,228 L0,220 C120,180 260,200 360,230 C430,210 480,205 552,212 L552,328 Z"
+
+
+def background(blur=0):
+    sky = gradient("mbg", [(0, "#FFE7B0"), (1, "#FFC97A")]) + rect(-40, -40, 592, 368, "url(#mbg)", sw=0)
+    if not blur:
+        return sky + path(HILLS, fill="#A9CF8E", sw=4)
+    # Out of focus: the hills' edge and outline smeared over a band (the rasteriser clips a blur
+    # filter at the picture's border, so the softness is painted), then a pale veil.
+    soft = "".join(group(path(HILLS, fill="#A9CF8E", sw=0, opacity=0.16), transform=f"translate(0,{dy})")
+                   for dy in range(-blur, blur + 1, 2))
+    outline = path(HILLS, sw=blur * 2, stroke=INK, opacity=0.08)
+    return sky + outline + soft + path(HILLS, fill="#A9CF8E", sw=0, opacity=0.5) + \
+        rect(0, 0, 512, 288, CREAM, sw=0, opacity=0.35)
+
+
 def button(w, h, col, pressed, label=None, icon=None):
     dy = 4 if pressed else 0
     b = rect(4, 8, w - 8, h - 12, darken(col, 0.3), rx=min(h / 3, 24), sw=0)
@@ -136,6 +152,11 @@ ICONS = {
     "Yes": path("M14,34 L28,48 L52,18", sw=9, stroke=WHITE),
     "No": path("M18,18 L46,46 M46,18 L18,46", sw=9, stroke=WHITE),
     "Delete": rect(18, 20, 28, 32, WHITE, rx=4, sw=4) + rect(12, 12, 40, 8, WHITE, rx=3, sw=4),
+    "Profile": circle(24, 22, 8, WHITE, sw=3) + path("M10,44 C11,32 37,32 38,44 Z", fill=WHITE, sw=3) +
+    circle(42, 28, 8, WHITE, sw=3) + path("M28,50 C29,38 55,38 56,50 Z", fill=WHITE, sw=3),
+    "Credits": path(star(32, 32, 22, 10), fill=WHITE, sw=4),
+    "Ending": path("M14,16 C22,12 30,14 32,18 C34,14 42,12 50,16 L50,48 C42,44 34,46 32,50 C30,46 22,44 14,48 Z",
+                   fill=WHITE, sw=4) + line(32, 18, 32, 50, sw=3),
     "Download": path("M32,12 L32,42 M20,30 L32,42 L44,30", sw=7, stroke=WHITE) + line(16, 52, 48, 52, stroke=WHITE,
                                                                                       sw=6),
     "Update": path("M48,26 A17,17 0 0 0 17,24", sw=6, stroke=WHITE) + path("M10,16 L16,30 L26,20 Z", fill=WHITE, sw=3) +
@@ -192,6 +213,7 @@ def register():
     add(M + "Slider Fill", 256, 32, rect(4, 8, 248, 16, "#E78137", rx=8, sw=0))
     add(M + "Slider Knob", 48, 48, circle(24, 24, 18, WHITE, sw=5) + circle(24, 24, 7, "#E78137", sw=0))
     add(M + "Scrollbar Handle", 24, 96, rect(4, 4, 16, 88, "#B98A4E", rx=8, sw=3))
+    add(M + "Scrollbar Track", 24, 96, rect(7, 4, 10, 88, "#E9D6AE", rx=5, sw=2, stroke="#B98A4E"))
     add(M + "Input Field", 384, 72, rect(4, 4, 376, 64, WHITE, rx=14, sw=4))
     add_atlas(M + "Loading Spinner", [Sprite(f"Spinner {i}", 64, 64, "".join(
         circle(32 + 22 * __import__("math").cos(__import__("math").radians(a * 45 - 90)),
@@ -201,6 +223,6 @@ def register():
     add(M + "Order a Recorder", 384, 96, button(384, 96, "#E78137", False, icon=None) +
         group(path("M0,0 L120,0", sw=10, stroke="#E9C48A"), transform="translate(30,44)") +
         text(250, 58, "\u266A", 40, fill=WHITE, weight="normal"))
-    add(M + "Background", 512, 288, gradient("mbg", [(0, "#FFE7B0"), (1, "#FFC97A")]) +
-        rect(0, 0, 512, 288, "url(#mbg)", sw=0) +
-        path("M0,288 L0,220 C120,180 260,200 360,230 C430,210 480,205 512,210 L512,288 Z", fill="#A9CF8E", sw=4))
+    add(M + "Background", 512, 288, background())
+    # Behind the menu once the intro is over: the same landscape, out of focus and paler.
+    add(M + "Background Blurred", 512, 288, background(blur=7))

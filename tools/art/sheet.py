@@ -90,7 +90,9 @@ def sprites():
     s("Flat", 80, 200, flat(), pivot=(0.5, 0.3))
     s("Sharp", 80, 200, sharp())
     # One unit wide and a tenth of one tall: the layout scales it to (length, 8 x the figure scale).
-    s("Tie", 400, 40, path("M8,6 C80,37 320,37 392,6 C320,28 80,28 8,6 Z", fill=INK, sw=3), ppu=400.0)
+    # Its pivot is at the arc's ends, so it hangs from the height the layout gives it.
+    s("Tie", 400, 40, path("M8,6 C80,37 320,37 392,6 C320,28 80,28 8,6 Z", fill=INK, sw=3), pivot=(0.5, 0.85),
+      ppu=400.0)
     s("Tail", 14, 100, rect(0, 33.5, 14, 68.5, INK, sw=0))
     # Stem tops hang from the stem's end (pivot on the stem's axis at the top edge).
     s("TailTopQuarter", 14, 14, circle(7, 7, 7, INK, sw=0))

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -74,6 +75,41 @@ TEST_F(FillSamplesTest, MonoReadsChannelZeroOnly) {
     AudioProcessingUtils::FillSamples(source, s0, s1);
     for (float x : s0) ASSERT_NEAR(x, 0.3f, 1e-6);
     EXPECT_EQ(s1, std::vector<float>(256, 9.0f));
+}
+
+TEST_F(FillSamplesTest, SpectrumFindsASineInItsBinUnderEveryWindowAndAveragesChannels) {
+    // A sine on the left only, at the middle of bin 40 of 1024 (48 kHz, 2048 samples a block).
+    constexpr int kBins = 1024, kBin = 40;
+    constexpr double kFrequency = kBin * 48000.0 / (2 * kBins);
+    auto clip = engine::AudioClip::Create("sine", 48000, 2, 48000);
+    std::vector<float> data;
+    for (int i = 0; i < 48000; ++i) {
+        data.push_back(0.5f * static_cast<float>(std::sin(2.0 * M_PI * kFrequency * i / 48000.0)));
+        data.push_back(0.0f);
+    }
+    clip->SetData(data.data(), data.size(), 0);
+    auto* source = engine::GameObject::Create("Source")->AddComponent<engine::AudioSource>();
+    source->setClip(clip);
+    source->setLoop(true);
+    source->Play();
+    host.Step(10);
+
+    using W = engine::FFTWindow;
+    for (W window : {W::Rectangular, W::Triangle, W::Hamming, W::Hanning, W::Blackman, W::BlackmanHarris}) {
+        std::vector<float> s0(kBins), s1(kBins);
+        AudioProcessingUtils::FillSpectrum(source, s0, s1, window);
+        const int w = static_cast<int>(window);
+        EXPECT_EQ(std::max_element(s0.begin(), s0.end()) - s0.begin(), kBin) << w;
+        EXPECT_NEAR(s0[kBin], 0.25f, 0.25f * 0.03f) << w << ": the mean of the two channels";
+        for (int k = 0; k < kBins; ++k)
+            if (std::abs(k - kBin) > 4) ASSERT_LT(s0[k], 0.01f) << w << " bin " << k;
+        EXPECT_LT(*std::max_element(s1.begin(), s1.end()), 1e-4f) << w << ": the silent right channel";
+    }
+
+    std::vector<float> wrong(100, 1.0f), unused(100);
+    AudioProcessingUtils::FillSpectrum(source, wrong, unused, W::Hanning);
+    EXPECT_EQ(wrong, std::vector<float>(100, 0.0f));
+    EXPECT_TRUE(host.Logged(engine::LogLevel::Error, "power of two"));
 }
 
 TEST_F(FillSamplesTest, NoSourceIsSilence) {

@@ -153,5 +153,31 @@ TEST_F(UIHelpers, PointerHelpers) {
     EXPECT_EQ(element->preferredHeight(), 120);
 }
 
+TEST_F(UIHelpers, ARectangleThatChangesSizeTellsItsListenersOncePerChange) {
+    auto* panel = GameObject::CreateUI("Panel");
+    panel->rectTransform()->setSizeDelta({300, 120});
+    auto* watcher = panel->AddComponent<RectTransformDimensionsChangedEvent>();
+    std::vector<engine::Vector2> seen;
+    watcher->OnRectTransformDimensionsChanged.Add([&](engine::RectTransform* r) { seen.push_back(r->rect().size()); });
+    // The scene's usual listener: a square as high as the panel.
+    auto* square = GameObject::CreateUI("Square");
+    auto* element = square->AddComponent<engine::LayoutElement>();
+    auto* setter = square->AddComponent<LayoutElementSetter>();
+    watcher->OnRectTransformDimensionsChanged.Add([setter](engine::RectTransform* r) { setter->SetFromRectTransformHeight(r); });
+
+    host.Step(3);
+    EXPECT_TRUE(seen.empty()) << "its first size is no change";
+    panel->rectTransform()->setSizeDelta({300, 150});
+    host.Step(3);
+    panel->rectTransform()->setSizeDelta({300, 150});
+    panel->rectTransform()->setAnchoredPosition({40, 40});  // moved, not resized
+    host.Step(3);
+    panel->rectTransform()->setSizeDelta({500, 90});
+    host.Step();
+    EXPECT_EQ(seen, (std::vector<engine::Vector2>{{300, 150}, {500, 90}}));
+    EXPECT_EQ(element->preferredWidth(), 90);
+    EXPECT_EQ(element->preferredHeight(), 90);
+}
+
 }  // namespace
 }  // namespace tovrik

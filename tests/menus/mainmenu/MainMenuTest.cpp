@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -9,7 +10,17 @@
 #include "engine/ui/TextUGUI.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/InputScript.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UICamera.h"
 #include "framework/audio/SoundsPlayer.h"
+#include "framework/widgets/TooltipsManager.h"
+#include "menus/startup/LanguageChooserDialog.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "menus/mainmenu/ProfileAreaAnimator.h"
 #include "tests/menus/startup/MenusFixture.h"
@@ -106,7 +117,7 @@ TEST_F(MainMenu, ExitAsksFirstAndCancelKeepsTheMenu) {
 
 TEST_F(MainMenu, GreetingNamesTheProfileOrTheMakerForTheTestProfile) {
     Enter(false);
-    auto* area = engine::GameObject::Find("Main Menu Canvas/Profile Area");
+    auto* area = engine::GameObject::Find("Main Menu Canvas/Profile Area Holder/Profile Area");
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(area->activeSelf());
     EXPECT_EQ(area->GetComponent<ProfileAreaAnimator>()->profileNameText->text(), "Hello, Ada!");
@@ -128,6 +139,128 @@ TEST_F(MainMenu, AfterTheOpeningTheMenuWaitsForTheIntro) {
     EXPECT_EQ(menu->selector().SelectedIndex(), -1);
     host.StepSeconds(1.0);
     EXPECT_TRUE(menu->hasEnabledObjects());
+}
+
+// The tooltip box, when one shows: its text and its corners on the screen.
+struct ShownTooltip {
+    std::string text;
+    engine::Rect screen;
+};
+std::optional<ShownTooltip> Tooltip() {
+    TooltipsManager* m = TooltipsManager::instance();
+    if (!m || !m->isShowingTooltip()) return std::nullopt;
+    engine::RectTransform* box = m->tooltipRectTransform.get();
+    engine::Vector3 corners[4];
+    box->GetWorldCorners(corners);
+    engine::Camera* cam = m->canvas->worldCamera.get();
+    engine::Vector3 lo = engine::uicamera::WorldToScreenPoint(cam, corners[0]);
+    engine::Vector3 hi = engine::uicamera::WorldToScreenPoint(cam, corners[2]);
+    return ShownTooltip{m->tooltipText->text(), engine::Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y)};
+}
+
+TEST_F(MainMenu, RestingOnAnIconButtonNamesItInTheTooltipInsideTheScreen) {
+    Enter(false);
+    struct Case {
+        const char* path;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Main Menu Canvas/Menu Buttons/Options Button", "tovrik/main-menu/tooltip-options"},
+        {"Main Menu Canvas/Menu Buttons/Exit Button", "tovrik/main-menu/tooltip-exit"},  // at the right end
+        {"Main Menu Canvas/Language Button", "tovrik/main-menu/tooltip-language"},      // in the corner
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(host.Hover(c.path)) << c.path;
+        host.StepSeconds(0.3);
+        EXPECT_FALSE(Tooltip()) << c.path << ": not before half a second";
+        host.StepSeconds(0.6);
+        auto tip = Tooltip();
+        ASSERT_TRUE(tip) << c.path;
+        EXPECT_EQ(tip->text, Language::Get(c.key));
+        EXPECT_EQ(tip->text.find("[undefined"), std::string::npos) << c.key;
+        EXPECT_GE(tip->screen.xMin(), -0.5f) << c.path;
+        EXPECT_LE(tip->screen.xMax(), 1280.5f) << c.path;
+        EXPECT_GE(tip->screen.yMin(), -0.5f) << c.path;
+        EXPECT_LE(tip->screen.yMax(), 720.5f) << c.path;
+        host.MouseMove({640, 360});  // off every button
+        host.StepSeconds(0.3);
+        EXPECT_FALSE(Tooltip()) << c.path;
+    }
+}
+
+TEST_F(MainMenu, ThePlayerButtonBringsTheGreetingBackWhileThePointerRestsOnIt) {
+    Enter(false);
+    engine::RectTransform* area =
+        engine::GameObject::Find("Main Menu Canvas/Profile Area Holder/Profile Area")->rectTransform();
+    host.StepSeconds(0.7);
+    EXPECT_NEAR(area->anchoredPosition().x, 0, 0.5f) << "slid in, flush with its holder";
+    host.StepSeconds(4.5);
+    EXPECT_NEAR(area->anchoredPosition().x, -area->rect().width, 0.5f) << "slid out after the hold";
+    ASSERT_TRUE(host.Hover("Main Menu Canvas/Choose Profile Button"));
+    host.StepSeconds(5.0);
+    EXPECT_NEAR(area->anchoredPosition().x, 0, 0.5f) << "stays while the pointer rests on the button";
+    host.MouseMove({640, 360});
+    host.StepSeconds(1.5);
+    EXPECT_NEAR(area->anchoredPosition().x, 0, 0.5f) << "a new hold of 2 s";
+    host.StepSeconds(1.5);
+    EXPECT_NEAR(area->anchoredPosition().x, -area->rect().width, 0.5f);
+}
+
+TEST_F(MainMenu, TheFlagShowsTheLanguageAndChoosingAnotherRedrawsTheMenuAndKeepsIt) {
+    Enter(false);
+    auto* flag = engine::GameObject::Find("Main Menu Canvas/Language Button");
+    ASSERT_NE(flag, nullptr);
+    auto sprite = [flag] { return flag->GetComponent<engine::Image>()->sprite(); };
+    auto* button = flag->GetComponent<engine::Button>();
+    EXPECT_EQ(sprite(), engine::Resources::Load<engine::Sprite>("Textures/Flags/Language en-GB Up"));
+    EXPECT_EQ(button->spriteState.pressedSprite, engine::Resources::Load<engine::Sprite>("Textures/Flags/Language en-GB Down"));
+
+    ASSERT_TRUE(host.Click("Main Menu Canvas/Language Button"));
+    auto* chooser = WaitForDialog<LanguageChooserDialog>("Languages Menu Dialog");
+    ASSERT_NE(chooser, nullptr);
+    engine::Transform* rows = chooser->LanguagesParent.get();
+    engine::GameObject* german = nullptr;
+    for (int i = 0; i < rows->childCount(); ++i)
+        if (rows->GetChild(i)->gameObject()->GetComponent<LanguageItem>()->Zone == LanguageZone::de_de)
+            german = rows->GetChild(i)->gameObject();
+    ASSERT_NE(german, nullptr);
+    host.MouseMove(engine::InputScript::ScreenPointOf(german));
+    host.MouseButton(0, true);
+    host.Step();
+    host.MouseButton(0, false);
+    ASSERT_TRUE(host.StepUntil([] { return engine::GameObject::Find("Languages Menu Dialog") == nullptr; }, 240));
+
+    EXPECT_EQ(Language::CurrentZone(), LanguageZone::de_de);
+    EXPECT_EQ(sprite(), engine::Resources::Load<engine::Sprite>("Textures/Flags/Language de-DE Up"));
+    EXPECT_EQ(menu->ProfileArea->GetComponent<ProfileAreaAnimator>()->profileNameText->text(), "Hallo, Ada!");
+    UserProfile::UnLoad();
+    ASSERT_TRUE(UserProfile::Load("Ada"));
+    EXPECT_EQ(UserProfile::Active()->Language, LanguageZone::de_de) << "the choice is saved";
+}
+
+TEST_F(MainMenu, TheIntroIsSkippedOnAReturnAndGoesOnceTheBlurredPictureCoversIt) {
+    Enter(false);
+    engine::Image* blurred = menu->BlurredBackgroundImage.get();
+    ASSERT_NE(blurred->sprite(), nullptr) << "a picture, not a flat colour";
+    ASSERT_TRUE(menu->AnimatedParent);
+    auto* intro = menu->AnimatedParent->GetComponent<engine::Animation>();
+    for (engine::AnimationState* state : intro->states()) EXPECT_FLOAT_EQ(state->normalizedTime(), 1.0f);
+    host.StepSeconds(1.7);
+    EXPECT_FLOAT_EQ(blurred->color().a, 1.0f);
+    EXPECT_FALSE(menu->AnimatedParent) << "the intro is gone under the blurred picture";
+    const engine::Color c = blurred->color();
+    EXPECT_GT(c.r + c.g + c.b, 2.9f) << "the picture is shown as it is, not darkened";
+}
+
+TEST_F(MainMenu, ScaleUpLogoBringsTheLogoBackToItsPlace) {
+    Enter(false);
+    engine::Transform* logo = menu->LogoImage->transform();
+    logo->setLocalScale({0.4f, 0.4f, 1});
+    logo->setLocalPosition({0, 365, 0});
+    menu->ScaleUpLogo();
+    host.StepSeconds(1.1);
+    EXPECT_NEAR(logo->localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(logo->localPosition().y, MainMenuSceneController::kLogoY, 1e-3f);
 }
 
 // The button sounds that are sounding now, by clip name.
