@@ -166,6 +166,26 @@ TEST_P(UnwritableStorage, IsToldBeforeAnyChoiceAndTheStartGoesOnOnceClosed) {
 INSTANTIATE_TEST_SUITE_P(Ways, UnwritableStorage,
                          ::testing::Values(Unwritable::UnderAFile, Unwritable::FailingWrites, Unwritable::ModeZero));
 
+// A last player whose profile file was emptied (a kill in mid-write on an old file system):
+// the start goes on with that player from the defaults, and the main menu says so.
+TEST_F(StartupFlow, ADamagedLastProfileStartsAgainAndTheMainMenuSaysSo) {
+    MakeProfile("Ada", LanguageZone::en_gb);
+    ASSERT_TRUE(engine::FileAccess::WriteAllText(UserProfile::ProfilePath("Ada"), "", false));
+    WriteFile(AppStartup::LastUserFilePath, "Ada");
+    WriteFile(AppStartup::VersionFilePath, std::to_string(Version::AsInt));
+    StartGame();
+    ASSERT_TRUE(StepUntilScene(SceneId::OpeningLogos, 60));
+    ASSERT_NE(UserProfile::Active(), nullptr);
+    EXPECT_EQ(UserProfile::Active()->Name, "Ada");
+    host.PressKey(engine::KeyCode::Escape);
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    auto* notice = WaitForDialog<InformationDialog>("Information Dialog");
+    ASSERT_NE(notice, nullptr);
+    std::string expected = Language::Get("profile-was-reset");
+    expected.replace(expected.find("{0}"), 3, "Ada");
+    EXPECT_EQ(notice->dialogText->text(), expected);
+}
+
 TEST_F(StartupFlow, LastUserWhoseProfileIsGoneAsksForTheLanguage) {
     WriteFile(AppStartup::LastUserFilePath, "Ghost");
     WriteFile(AppStartup::VersionFilePath, std::to_string(Version::AsInt));
