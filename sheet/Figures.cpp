@@ -24,8 +24,12 @@ bool IsBlackKey(int semitone) {
     return semitone == 1 || semitone == 3 || semitone == 6 || semitone == 8 || semitone == 10;
 }
 
-// In quarter notes. A note that gives no duration (a grace note) is spaced by its written type.
-float NoteLength(const MusicXml::Note& note, int divisions) {
+char StepLetter(const MusicXml::Note& note) {
+    return note.Pitch && !note.Pitch->Step.empty() ? note.Pitch->Step[0] : '\0';
+}
+}  // namespace
+
+float NoteLengthInQuarters(const MusicXml::Note& note, int divisions) {
     if (note.Duration >= 0) return static_cast<float>(note.Duration) / static_cast<float>(divisions > 0 ? divisions : 1);
     try {
         return MusicXMLToSongConverter::CalculateNoteDuration(note);
@@ -33,11 +37,6 @@ float NoteLength(const MusicXml::Note& note, int divisions) {
         return 0;
     }
 }
-
-char StepLetter(const MusicXml::Note& note) {
-    return note.Pitch && !note.Pitch->Step.empty() ? note.Pitch->Step[0] : '\0';
-}
-}  // namespace
 
 int StepSemitone(char step) {
     switch (step) {
@@ -235,7 +234,7 @@ std::vector<engine::Ref<LastingEventObject>> FiguresInstantiator::Create(int div
     for (const auto& element : measure.MeasureElements) {
         const auto* note = std::get_if<MusicXml::Note>(&element);
         if (!note) continue;
-        const float length = NoteLength(*note, divisions);
+        const float length = NoteLengthInQuarters(*note, divisions);
         if (note->IsRest) {
             events.push_back(std::make_shared<RestEvent>(0.0f, BeatLength(length)));
         } else {

@@ -100,6 +100,10 @@ public:
     static std::vector<float> LedgerLineOffsets(int diatonicStep, int octave, float noteSpotHeight);
 };
 
+// A note's length in quarter notes: its duration, or for a note without one (a grace note)
+// its written type, as the song made from the score counts it; 0 when it has neither.
+float NoteLengthInQuarters(const MusicXml::Note& note, int divisions);
+
 // Semitone of a step letter (C 0 ... B 11); std::invalid_argument for other letters.
 int StepSemitone(char step);
 int StepDiatonicIndex(char step);

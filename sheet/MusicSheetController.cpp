@@ -72,8 +72,10 @@ private:
 
 constexpr Vector2 kPanelSize{1240, 700};
 constexpr Vector2 kPaperSize{1180, 636};
-constexpr Vector2 kViewSize{1000, 510};
-constexpr Vector2 kViewAt{30, -37};
+// The paper's drawn border lies about 550 across and 300 up from its middle: the view, its bar
+// and the illustration keep inside it.
+constexpr Vector2 kViewSize{970, 510};
+constexpr Vector2 kViewAt{15, -37};
 // The sheet is drawn at the layout's own sizes (a staff 180 high) and shown at this scale.
 constexpr float kSheetScale = 0.8f;
 constexpr float kTopPadding = 110, kBottomPadding = 40;
@@ -148,7 +150,7 @@ GameObject* BuildPanel(Transform* parent) {
     c->titleText = engine::Ref<engine::TextUGUI>(titleText);
 
     GameObject* picture = GameObject::CreateUI("Illustration", paper);
-    Place(picture, {500, 265}, {90, 90});
+    Place(picture, {494, 257}, {76, 76});
     auto* illustration = AddImage(picture, "");
     illustration->preserveAspect = true;
     c->Illustration = engine::Ref<engine::Image>(illustration);
@@ -191,11 +193,16 @@ GameObject* BuildPanel(Transform* parent) {
     view->SheetPlayer = engine::Ref<SheetPlayer>(player);
     view->SheetAreaTopPadding = kTopPadding;
     view->SheetAreaBottomPadding = kBottomPadding;
+    // Room between the lines for the notes and ties under one staff and the volta and chord
+    // symbols over the next.
+    view->SheetConfig.StaffSpacingY = 110;
+    // Plain bar lines a little heavier than the staff's lines, well apart from the thick ones.
+    view->SheetConfig.ThinSeparatorXScale = 3;
     c->SheetInstantiator = engine::Ref<tovrik::SheetInstantiator>(view);
 
     GameObject* bar = GameObject::CreateUI("Sheet Scroll Bar", paper);
     Place(bar, {kViewAt.x + kViewSize.x / 2 + 25, kViewAt.y}, {22, kViewSize.y});
-    AddImage(bar, "Slider Track", true);
+    AddImage(bar, "Scrollbar Track", true);
     // The handle travels inside an area shorter by its own height, so it never sticks out.
     constexpr float kHandleHeight = 56;
     GameObject* slideArea = GameObject::CreateUI("Handle Slide Area", bar->transform());

@@ -14,6 +14,7 @@
 #include "framework/events/Events.h"
 #include "music/songs/MeasureOrder.h"
 #include "music/songs/MusicXMLToSongConverter.h"
+#include "sheet/Figures.h"
 #include "sheet/SheetInstantiator.h"
 #include "sheet/SheetTemplates.h"
 
@@ -193,10 +194,9 @@ engine::Routine SheetPlayer::playScoreRoutine() {
             LastingEventObject* figure = ref.get();
             if (!figure) continue;
             moveTo(figure, y);
-            // A note without a duration (a grace note) takes no time.
+            // A note without a duration (a grace note) lasts as long as the song gives it.
             const MusicXml::Note* xml = figure->XmlEvent.get();
-            const int duration = xml ? std::max(0, xml->Duration) : 0;
-            if (nDivisions > 0) eventTime += static_cast<float>(duration) / static_cast<float>(nDivisions);
+            if (xml && nDivisions > 0) eventTime += NoteLengthInQuarters(*xml, nDivisions);
             while (time < eventTime) {
                 advance();
                 co_await engine::NextFrame{};

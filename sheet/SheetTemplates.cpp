@@ -48,8 +48,11 @@ GameObject* SpriteObject(const char* name, Transform* parent, std::shared_ptr<en
     return go;
 }
 
-// Head centre: the up-stem sits at its right edge (x 0.4), the down-stem at its left (x -1.22).
-constexpr float kHeadX = -0.41f;
+// The head is centred on the figure's origin, under the marker and the chord symbols. The stem
+// objects stand at 0.4 (up) and -1.22 (down); their sprites draw 0.41 further right, on the
+// head's edges and under the ends of the beams.
+constexpr float kHeadX = 0;
+constexpr float kDotX = 1.16f;
 constexpr float kStemLength = 5.0f;
 
 void RegisterAll() {
@@ -77,7 +80,7 @@ void RegisterAll() {
         return go;
     });
     Templates::Register(SheetTemplates::Dot, [](Transform* parent) {
-        return SpriteObject("Dot", parent, SheetSprite("Dot"), SheetTemplates::FigureOrder, {0.75f, 0.35f, 0});
+        return SpriteObject("Dot", parent, SheetSprite("Dot"), SheetTemplates::FigureOrder, {kDotX, 0.35f, 0});
     });
     Templates::Register(SheetTemplates::Flat, [](Transform* parent) {
         return SpriteObject("Flat", parent, SheetSprite("Flat"), SheetTemplates::FigureOrder, {kHeadX - 1.45f, 0.2f, 0});

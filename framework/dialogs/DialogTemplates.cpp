@@ -49,10 +49,18 @@ GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
     return go;
 }
 
+// A dialog's message: below the title band (the top 105 units of the panel) and above the
+// buttons, shrinking rather than spilling over either when it is long.
+engine::TextUGUI* BodyText(engine::Transform* panel, Rect rect) {
+    engine::TextUGUI* text = DialogTemplates::AddText(panel, "Text", rect, 40);
+    DialogTemplates::FitText(text, 24);
+    return text;
+}
+
 engine::GameObject* Information(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<InformationDialog>("Information Dialog", parent, {900, 500});
     engine::Transform* panel = d->DialogTransform.get();
-    d->dialogText = DialogTemplates::AddText(panel, "Text", {0, 60, 800, 280}, 40);
+    d->dialogText = BodyText(panel, {0, 15, 800, 250});
     GameObject* buttons = CreateUI("Buttons", panel);
     DialogTemplates::PlaceCentered(buttons, {0, -170, 800, 110});
     d->buttonsParent = buttons;
@@ -66,7 +74,7 @@ engine::GameObject* Information(engine::Transform* parent) {
 engine::GameObject* Confirmation(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ConfirmationDialog>("Confirmation Dialog", parent, {1000, 520});
     engine::Transform* panel = d->DialogTransform.get();
-    d->questionText = DialogTemplates::AddText(panel, "Text", {0, 60, 900, 280}, 40);
+    d->questionText = BodyText(panel, {0, 18, 900, 260});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {-200, -170, 300, 100},
                                                   "Textures/Menus/Button", &label);
@@ -80,8 +88,7 @@ engine::GameObject* Confirmation(engine::Transform* parent) {
 engine::GameObject* Error(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ErrorDialog>("Error Dialog", parent, {900, 500});
     engine::Transform* panel = d->DialogTransform.get();
-    // Below the title band (the top 105 units of the panel) and above the button.
-    d->Text = DialogTemplates::AddText(panel, "Text", {0, 5, 800, 230}, 40);
+    d->Text = BodyText(panel, {0, 5, 800, 230});
     d->Text->setColor({0.75f, 0.1f, 0.1f, 1});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -170, 300, 100},
@@ -93,9 +100,9 @@ engine::GameObject* Error(engine::Transform* parent) {
 engine::GameObject* Loading(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<LoadingDialog>("Loading Dialog", parent, {900, 520});
     engine::Transform* panel = d->DialogTransform.get();
-    d->dialogText = DialogTemplates::AddText(panel, "Text", {0, 130, 800, 160}, 40);
+    d->dialogText = BodyText(panel, {0, 80, 800, 144});
     GameObject* symbol = CreateUI("Loading Symbol", panel);
-    DialogTemplates::PlaceCentered(symbol, {0, -20, 128, 128});
+    DialogTemplates::PlaceCentered(symbol, {0, -62, 128, 128});
     auto* spinner = symbol->AddComponent<engine::Image>();
     if (auto atlas = engine::Resources::Load<engine::SpriteAtlas>(kSpinnerAtlas))
         spinner->setSprite(atlas->GetSprite("Spinner 0"));
@@ -112,7 +119,7 @@ engine::GameObject* Loading(engine::Transform* parent) {
 engine::GameObject* WithoutInteraction(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<InformationDialog_WithoutInteraction>(
         "Information Dialog Without Interaction", parent, {900, 400});
-    d->dialogText = DialogTemplates::AddText(d->DialogTransform.get(), "Text", {0, 0, 800, 300}, 40);
+    d->dialogText = BodyText(d->DialogTransform.get(), {0, -45, 800, 260});
     return d->gameObject();
 }
 

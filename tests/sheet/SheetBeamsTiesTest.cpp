@@ -33,7 +33,33 @@ protected:
         return v.parent->gameObject()->GetComponentsInChildren<BeamObject>();
     }
     float Width(BeamObject* b) { return b->BodyTransform->localScale().x; }
+
+    struct Span {
+        float left, right;
+    };
+    static Span Drawn(std::initializer_list<engine::Transform*> parts) {
+        Span s{1e9f, -1e9f};
+        for (auto* t : parts) {
+            const auto b = t->gameObject()->GetComponent<engine::SpriteRenderer>()->bounds();
+            s.left = std::min(s.left, b.min().x);
+            s.right = std::max(s.right, b.max().x);
+        }
+        return s;
+    }
+    // The drawn beam reaches from the first stem to the last, overhanging each by little.
+    static void ExpectBeamMeetsStems(BeamObject* beam, NoteEventObject* first, NoteEventObject* last) {
+        const Span b = Drawn({beam->LeftTransform.get(), beam->BodyTransform.get(), beam->RightTransform.get()});
+        const Span s1 = Drawn({first->TailTransform.get()}), s2 = Drawn({last->TailTransform.get()});
+        const float slack = 0.25f * first->transform()->lossyScale().x;
+        EXPECT_LE(b.left, s1.left);
+        EXPECT_GT(b.left, s1.left - slack);
+        EXPECT_GE(b.right, s2.right);
+        EXPECT_LT(b.right, s2.right + slack);
+    }
 };
+
+// The figure scale of the sheet's figures; a level-1 beam lies 3 of it from its note.
+constexpr float kLevel1 = 3 * 16;
 
 // ---- beams ----
 
@@ -101,8 +127,11 @@ TEST_F(SheetBeamsTiesTest, FourEighthsShareOneBeamAndLevelStems) {
     // Above the notes, 3 note-scale units over the highest (the G), under which the beam hangs.
     auto* g = figs[1]->transform();
     EXPECT_EQ(beams[0]->transform()->parent()->parent(), g);
-    EXPECT_NEAR(beams[0]->transform()->position().y, g->position().y + 3 * g->lossyScale().y, 1e-3f);
+    EXPECT_FLOAT_EQ(g->lossyScale().y, 16);
+    EXPECT_NEAR(beams[0]->transform()->position().y, g->position().y + kLevel1, 1e-3f);
     EXPECT_NEAR(beams[0]->transform()->position().x, x1 + Width(beams[0]) / 2 + 0.65f * s, 1e-3f);
+    ExpectBeamMeetsStems(beams[0], dynamic_cast<NoteEventObject*>(figs[0].get()),
+                         dynamic_cast<NoteEventObject*>(figs[3].get()));
 
     float stemEnd = 0;
     for (int k = 0; k < 4; ++k) {
@@ -129,9 +158,10 @@ TEST_F(SheetBeamsTiesTest, DownStemBeamTurnsMixedStemsAndLiesBelow) {
     const auto& figs = v.view->Figures()[0];
     auto* second = dynamic_cast<NoteEventObject*>(figs[1].get());
     EXPECT_LT(second->TailTransform->localScale().y, 0);  // turned down like the first
-    // Level 1 lies 3 note-scale units below the lowest note.
+    // Level 1 lies 3 note-scale units below the lowest note: 48, not more.
     auto* low = figs[1]->transform();
-    EXPECT_NEAR(beams[0]->transform()->position().y, low->position().y - 3 * low->lossyScale().y, 1e-3f);
+    EXPECT_NEAR(beams[0]->transform()->position().y, low->position().y - kLevel1, 1e-3f);
+    ExpectBeamMeetsStems(beams[0], dynamic_cast<NoteEventObject*>(figs[0].get()), second);
 }
 
 // ---- tuplets ----

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -260,29 +262,47 @@ TEST_F(SheetSkinTest, FiguresFromAMeasure) {
     EXPECT_EQ(children(untyped, "Dot"), 1);  // one dot whatever the count
 }
 
-// Grace notes give no duration: they still get a place in the row, and the marker does not
-// wait on them.
-TEST_F(SheetSkinTest, GraceNotesAreSpacedAndTakeNoTime) {
-    const std::string grace = "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>eighth</type></note>";
-    auto score = test::MakeScore({test::FirstAttributes() + test::Metronome("quarter", 120) + grace +
-                                  test::NoteXml("C", 5, 2, "half") + grace + grace + test::NoteXml("E", 5, 2, "half")});
-    test::SheetView v(900);
-    v.view->LoadScore(score);
-    const auto& figs = v.view->Figures()[0];
-    ASSERT_EQ(figs.size(), 5u);
-    float previous = -1e9f;
-    for (const auto& f : figs) {
-        const auto p = f->transform()->localPosition();
-        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-        EXPECT_GT(p.x, previous);
-        previous = p.x;
+// Grace notes give no duration: they get a place in the row from their written type, never a
+// spacing that is not a number, and the marker gives them the time the song made from the
+// score gives them. (A note with neither duration nor type is refused by the reader.)
+TEST_F(SheetSkinTest, GraceNotesAreSpacedAndTimedLikeTheSong) {
+    const auto grace = [](const std::string& type) {
+        return "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>" + type +
+               "</type></note>";
+    };
+    const std::string half = test::NoteXml("C", 5, 2, "half");
+    struct Case {
+        const char* name;
+        std::string notes;  // a 4/4 measure at quarter = 120 (divisions 1)
+        size_t figures;
+        float seconds;  // of the marker's walk
+    };
+    const std::vector<Case> cases = {
+        {"eighths before and between notes", grace("eighth") + half + grace("eighth") + grace("16th") + half, 5,
+         2.0f + 0.25f + 0.25f + 0.125f},
+        {"a grace note ends the measure", half + half + grace("eighth"), 3, 2.25f},
+        {"grace notes only", grace("eighth") + grace("32nd") + grace("quarter"), 3, 0.25f + 0.0625f + 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto score = test::MakeScore({test::FirstAttributes() + test::Metronome("quarter", 120) + c.notes});
+        test::SheetView v(900);
+        v.view->LoadScore(score);
+        const auto& figs = v.view->Figures()[0];
+        ASSERT_EQ(figs.size(), c.figures);
+        float previous = -1e9f;
+        for (const auto& f : figs) {
+            const auto p = f->transform()->localPosition();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            EXPECT_GE(p.x, previous);
+            previous = p.x;
+        }
+        EXPECT_LT(previous, -150.0f);  // the row still fits the first measure
+        const float start = engine::Time::time();
+        v.view->PlayScore();
+        ASSERT_TRUE(host.StepUntil([&] { return v.player->IsStopped(); }, 400));
+        EXPECT_NEAR(engine::Time::time() - start, c.seconds, 3.0f / 60);
     }
-    EXPECT_LT(previous, -150.0f);  // the row still fits the first measure
-    const float start = engine::Time::time();
-    v.view->PlayScore();
-    ASSERT_TRUE(host.StepUntil([&] { return v.player->IsStopped(); }, 400));
-    // Two half notes at 120 a minute: 2 s.
-    EXPECT_NEAR(engine::Time::time() - start, 2.0f, 3.0f / 60);
 }
 
 }  // namespace

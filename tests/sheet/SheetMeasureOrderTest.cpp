@@ -35,6 +35,11 @@ std::string Notes(int k, int count, int duration = 1, const std::string& type = 
     return s;
 }
 std::string Q(int k) { return Notes(k, 4); }  // a 4/4 measure of quarters
+// A grace eighth of measure k's pitch: no duration, and the song counts it as an eighth.
+std::string Grace(int k) {
+    return "<note><grace/><pitch><step>" + std::string(1, kSteps[k % 7]) + "</step><octave>" + std::to_string(4 + k / 7) +
+           "</octave></pitch><voice>1</voice><type>eighth</type></note>";
+}
 
 const std::string kForward = Barline("left", "<repeat direction=\"forward\"/>");
 const std::string kBackward = Barline("right", "<repeat direction=\"backward\"/>");
@@ -85,6 +90,8 @@ const std::vector<OrderCase> kCases = {
     {"no tempo mark: the default tempo", {FirstAttributes() + Q(0), Q(1) + kBackward, Q(2)}, {0, 1, 0, 1, 2}},
     {"sound tempo marks only",
      {FirstAttributes() + "<sound tempo=\"90\"/>" + Q(0), kForward + Q(1), "<sound tempo=\"120\"/>" + Q(2) + kBackward, Q(3)},
+     {0, 1, 2, 1, 2, 3}},
+    {"grace notes inside a repeat", {kStart + Q(0), kForward + Grace(1) + Q(1), Q(2) + Grace(2) + kBackward, Q(3)},
      {0, 1, 2, 1, 2, 3}},
     {"repeat, collapsed rests and endings together",
      {kStart + kForward + Q(0), kWholeRest, kWholeRest, kWholeRest, EndingStart(1) + Q(4) + EndingStop(1, true),

@@ -13,6 +13,12 @@ from monsters import COLOR
 
 LETTER_SEMITONE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 PPU = 100.0
+STEM_SHIFT = 0.41
+
+
+def stem_pivot(width, axis):
+    """The pivot x that puts a stem sprite's axis (a fraction of its width) STEM_SHIFT units right."""
+    return round(axis - STEM_SHIFT * PPU / width, 4)
 
 
 def head(fill, hollow, ring):
@@ -24,12 +30,20 @@ def head(fill, hollow, ring):
                                                          opacity=0.7, transform="rotate(-25 62 48)")
 
 
+FLAG = 2.0  # flags are drawn this much larger than their outline below, to read at a glance
+
+
 def flag_body(n, h):
     """n flags hanging right and down from the stem top at x = 7."""
     out = ""
+
+    def p(x, y):
+        return f"{7 + (x - 7) * FLAG:g},{y * FLAG:g}"
+
     for i in range(n):
         y = 4 + i * 34
-        out += path(f"M7,{y} C12,{y+34} 64,{y+46} 52,{y+96} C56,{y+62} 30,{y+48} 7,{y+44} Z", fill=INK, sw=2)
+        out += path(f"M{p(7, y)} C{p(12, y + 34)} {p(64, y + 46)} {p(52, y + 96)} "
+                    f"C{p(56, y + 62)} {p(30, y + 48)} {p(7, y + 44)} Z", fill=INK, sw=2)
     return out
 
 
@@ -91,15 +105,19 @@ def sprites():
     s("Sharp", 80, 200, sharp())
     # One unit wide and a tenth of one tall: the layout scales it to (length, 8 x the figure scale).
     # Its pivot is at the arc's ends, so it hangs from the height the layout gives it.
-    s("Tie", 400, 40, path("M8,6 C80,37 320,37 392,6 C320,28 80,28 8,6 Z", fill=INK, sw=3), pivot=(0.5, 0.85),
+    s("Tie", 400, 40, path("M8,6 C80,38 320,38 392,6 C320,24 80,24 8,6 Z", fill=INK, sw=3), pivot=(0.5, 0.85),
       ppu=400.0)
-    s("Tail", 14, 100, rect(0, 33.5, 14, 68.5, INK, sw=0))
+    # Stems and stem tops draw their ink STEM_SHIFT right of their objects, which the stem rule
+    # puts at 0.4 and -1.22: on the edges of a head at the figure's origin, and under the ends of
+    # the beams the beamer places.
+    s("Tail", 14, 100, rect(0, 33.5, 14, 68.5, INK, sw=0), pivot=(stem_pivot(14, 0.5), 0.5))
     # Stem tops hang from the stem's end (pivot on the stem's axis at the top edge).
-    s("TailTopQuarter", 14, 14, circle(7, 7, 7, INK, sw=0))
+    s("TailTopQuarter", 14, 14, circle(7, 7, 7, INK, sw=0), pivot=(stem_pivot(14, 0.5), 0.5))
     for name, n in (("TailTopEighth", 1), ("TailTopSixteenth", 2), ("TailTopThirtySecond", 3),
                     ("TailTopSixtyFourth", 4)):
-        h = 110 + 34 * (n - 1)
-        s(name, 70, h, rect(0, 0, 14, h * 0.45, INK, sw=0) + flag_body(n, h), pivot=(0.1, 1.0))
+        h = round((110 + 34 * (n - 1)) * FLAG)
+        w = round(7 + 63 * FLAG)
+        s(name, w, h, rect(0, 0, 14, h * 0.45, INK, sw=0) + flag_body(n, h), pivot=(stem_pivot(w, 7 / w), 1.0))
     for d in (3, 5, 6, 7):
         s(f"Number{d}", 70, 100, digit(d))
     # Rests, sized for the figure's body scales (whole and half 1.85, quarter 3.6, others 4).

@@ -90,6 +90,7 @@ const std::vector<std::string> kScenePictures = {
     "Textures/Menus/Panel", "Textures/Menus/Dialog Panel", "Textures/Menus/Row", "Textures/Menus/Row Selected",
     "Textures/Menus/Tooltip", "Textures/Menus/Toggle On", "Textures/Menus/Toggle Off",
     "Textures/Menus/Slider Track", "Textures/Menus/Slider Fill", "Textures/Menus/Slider Knob",
+    "Textures/Menus/Scrollbar Handle", "Textures/Menus/Scrollbar Track",
     "Textures/Menus/Order a Recorder", "Textures/Menus/Background",
     // story, ending, credits
     "Textures/Story/Story 1", "Textures/Story/Story 2", "Textures/Story/Story 3", "Textures/Story/Story 4",

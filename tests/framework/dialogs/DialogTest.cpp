@@ -217,6 +217,47 @@ TEST_F(Dialogs, LabelsComeFromTheGivenTextTheProviderOrStayEmpty) {
     EXPECT_EQ(info->Text(), "i");
 }
 
+TEST_F(Dialogs, ALongMessageStaysBetweenTheTitleBandAndTheButtons) {
+    const std::string text =
+        "No microphone found. Please connect a microphone and check that the game may use it.\n\n"
+        "Do you want to try again?";
+    struct Case {
+        const char* kind;
+        Dialog* dialog;
+        engine::TextUGUI* message;
+        std::vector<engine::GameObject*> below;  // what the message must stay above
+    };
+    auto* info = InformationDialog::Create(text);
+    auto* confirm = ConfirmationDialog::Create(text);
+    auto* error = ErrorDialog::Create(text);
+    auto* loading = LoadingDialog::Create(text);
+    auto* quiet = InformationDialog_WithoutInteraction::Create(text);
+    const Case cases[] = {
+        {"information", info, info->dialogText.get(), {info->ConfirmButton->gameObject()}},
+        {"confirmation", confirm, confirm->questionText.get(),
+         {confirm->ConfirmButton->gameObject(), confirm->CancelButton->gameObject()}},
+        {"error", error, error->Text.get(), {error->ConfirmButton->gameObject()}},
+        {"loading", loading, loading->dialogText.get(), {loading->loadingSymbol->gameObject()}},
+        {"without interaction", quiet, quiet->dialogText.get(), {}},
+    };
+    host.Step(3);
+    auto box = [](engine::GameObject* go) {
+        engine::Vector3 c[4];
+        go->rectTransform()->GetWorldCorners(c);
+        return std::pair{c[0].y, c[2].y};  // bottom, top
+    };
+    for (const Case& c : cases) {
+        engine::RectTransform* panel = c.dialog->DialogTransform.get();
+        const float unit = panel->lossyScale().y;
+        const auto [panelBottom, panelTop] = box(panel->gameObject());
+        const auto [bottom, top] = box(c.message->gameObject());
+        EXPECT_LE(top, panelTop - 105 * unit + 0.01f) << c.kind << ": into the title band";
+        EXPECT_GE(bottom, panelBottom - 0.01f) << c.kind;
+        for (engine::GameObject* b : c.below) EXPECT_GE(bottom, box(b).second - 0.01f) << c.kind << ": over " << b->name();
+        EXPECT_FALSE(c.message->textInfo().overflows) << c.kind << ": the text shrinks to its box";
+    }
+}
+
 TEST_F(Dialogs, LoadingDialogShowsItsCancelButtonOnlyAfterTheTimeout) {
     auto* early = LoadingDialog::Create("Loading");
     auto* late = LoadingDialog::Create("Loading");
