@@ -42,18 +42,31 @@ Bounds TextRenderer::bounds() const {
 void TextRenderer::Submit(const ScreenProjection& toScreen, DrawList& list, const DrawKey& key) {
     ForceMeshUpdate();
     Matrix4x4 m = transform()->localToWorldMatrix();
-    for (const CharacterInfo& ci : info_.characters) {
-        if (!ci.isVisible || !ci.texture || ci.color.a <= 0) continue;
+    auto add = [&](const CharacterInfo& ci, Vector2 offset, Color color) {
         DrawQuad q;
         q.texture = ci.texture;
         q.uv = ci.uv;
-        q.color = ci.color;
+        q.color = color;
         for (int i = 0; i < 4; ++i) {
-            Vector3 local{ci.corners[i].x * kUnitsPerPoint, ci.corners[i].y * kUnitsPerPoint, 0};
+            Vector3 local{(ci.corners[i].x + offset.x) * kUnitsPerPoint, (ci.corners[i].y + offset.y) * kUnitsPerPoint, 0};
             q.corners[i] = toScreen(m.MultiplyPoint3x4(local));
         }
         list.Add(key, q);
+    };
+    auto drawn = [](const CharacterInfo& ci) { return ci.isVisible && ci.texture && ci.color.a > 0; };
+    // The rim: every glyph shifted in eight directions, all of it before the text itself.
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        const float w = outlineWidth, d = outlineWidth * 0.7071f;
+        const Vector2 shifts[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {d, -d}, {-d, d}, {-d, -d}};
+        for (const CharacterInfo& ci : info_.characters) {
+            if (!drawn(ci) || ci.isSprite) continue;
+            Color rim = outlineColor;
+            rim.a *= ci.color.a;
+            for (const Vector2& shift : shifts) add(ci, shift, rim);
+        }
     }
+    for (const CharacterInfo& ci : info_.characters)
+        if (drawn(ci)) add(ci, {0, 0}, ci.color);
 }
 
 }  // namespace engine

@@ -25,6 +25,10 @@ public:
     const TextSettings& settings() const { return settings_; }
     Vector2 size{20, 5};  // box in world units
     Vector2 pivot{0.5f, 0.5f};
+    // A rim around every glyph, drawn behind the text, so it reads over any background
+    // (0: none). The width is in points; the rim takes each character's opacity.
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 1};
 
     void SetDirty() { dirty_ = true; }
     // Lays out now if needed and returns the result (changes to characters show when drawn).

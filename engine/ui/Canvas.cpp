@@ -94,9 +94,16 @@ void Canvas::UpdateRootPlacement() {
         float s = worldPerPixel * scaleFactor_;
         Transform* ct = cam->transform();
         Quaternion q = ct->rotation();
+        const Vector3 eye = ct->position();
         rt->setLocalRotation(q);
         rt->setLocalScale({s, s, s});
-        rt->setLocalPosition(ct->position() + q * Vector3{0, 0, planeDistance});
+        rt->setLocalPosition(eye + q * Vector3{0, 0, planeDistance});
+        // A camera inside its own canvas would be carried along by every placement and
+        // drift away without end: it keeps its place in the world.
+        if (ct->IsChildOf(rt)) {
+            ct->setPosition(eye);
+            ct->setRotation(q);
+        }
     }
 }
 

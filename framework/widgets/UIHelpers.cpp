@@ -110,4 +110,15 @@ void ScaleSetterBasedOnUIRectSize::LateUpdate() {
     if (s.x != rect.width || s.y != rect.height) transform()->setLocalScale({rect.width, rect.height, 1});
 }
 
+void ScaleToFitParent::LateUpdate() {
+    engine::RectTransform* r = gameObject()->rectTransform();
+    engine::GameObject* parent = gameObject()->parent();
+    engine::RectTransform* p = parent ? parent->rectTransform() : nullptr;
+    if (!r || !p) return;
+    const engine::Rect own = r->rect(), room = p->rect();
+    if (own.width <= 0 || own.height <= 0 || room.width <= 0 || room.height <= 0) return;
+    const float s = std::min({1.0f, room.width / own.width, room.height / own.height});
+    if (transform()->localScale().x != s || transform()->localScale().y != s) transform()->setLocalScale({s, s, 1});
+}
+
 }  // namespace tovrik

@@ -157,6 +157,14 @@ private:
     engine::Ref<engine::RectTransform> rect_;
 };
 
+// Keeps its rectangle whole inside its parent's, after all updates: its scale is the largest,
+// at most 1, at which it fits (a layout made for 16:9 on any screen shape).
+class ScaleToFitParent : public engine::Component {
+public:
+    void Start() override { LateUpdate(); }
+    void LateUpdate() override;
+};
+
 // Carry their settings; in the app they switch themselves off before their first frame.
 class DisableObjectsOnKey : public engine::Component {
 public:

@@ -25,6 +25,7 @@
 #include "gameplay/play/DudadSpritesBody.h"
 #include "gameplay/play/DudadSpritesTails.h"
 #include "gameplay/play/GameController.h"
+#include "gameplay/play/GameLayers.h"
 #include "gameplay/play/GamePositions.h"
 #include "gameplay/play/PlaySceneUi.h"
 #include "gameplay/play/ScoreManager.h"
@@ -71,6 +72,9 @@ Vector3 CoverScale(const std::shared_ptr<engine::Sprite>& sprite, float width, f
 constexpr float kViewWidth = 30.0f, kViewHeight = 16.0f;
 // Below 16:9 the camera shows more height, so the whole field stays in view.
 constexpr float kFieldAspect = 16.0f / 9.0f;
+// The lanes come in from beyond the left edge of the widest view (the note buttons' zoom
+// included), wherever the monsters appear.
+constexpr float kLaneStartX = -22.0f;
 constexpr float kShakeAmplitude = 0.06f, kShakeDuration = 0.16f;
 
 engine::AnimationClip ShakeClip() {
@@ -108,6 +112,7 @@ void BuildScene(engine::Scene&) {
     GameObject* cameraObject = GameObject::Create("Main Camera", shake->transform());
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = 5.0f;
+    camera->cullingMask = ~GameLayers::PopupMask;
     cameraObject->transform()->setLocalPosition({0, 0, -10});
     auto* fitter = cameraObject->AddComponent<AspectRatioFitterByOrthographicSize>();
     fitter->minAspectRatioUpperBound = kFieldAspect;
@@ -148,8 +153,7 @@ void BuildScene(engine::Scene&) {
     for (int lane = 0; lane < GamePositions::NLanes; ++lane) {
         const float y = GameScene::TopLaneY - static_cast<float>(lane) * GameScene::LaneSpacing;
         SpriteObject("Lane " + std::to_string(lane), field->transform(), FieldSprite("Lane"),
-                     {(GameScene::NoteStartX + GameScene::HitLineX) / 2, y, 0},
-                     {GameScene::HitLineX - GameScene::NoteStartX, 1, 1}, -30);
+                     {(kLaneStartX + GameScene::HitLineX) / 2, y, 0}, {GameScene::HitLineX - kLaneStartX, 1, 1}, -30);
         GameObject* spot = SpriteObject("Playing Spot " + std::to_string(lane), container->transform(),
                                         FieldSprite("Playing Spot"), {GameScene::HitLineX, y, 0}, {1, 1, 1}, -20);
         positions->FrontPlayingSpots.emplace_back(spot->transform());
@@ -240,6 +244,9 @@ void GameScene::RegisterTemplates() {
         auto* text = go->AddComponent<engine::TextRenderer>();
         text->size = {40, 8};
         text->sortingOrder = 12;
+        // A dark rim keeps the light note colours (grey A, yellow E) readable on the sky.
+        text->outlineWidth = 3.5f;
+        text->outlineColor = {0.16f, 0.1f, 0.07f, 0.9f};
         engine::TextSettings& settings = text->settings();
         settings.font = engine::Font::Load(engine::TextUGUI::kDefaultFont);
         settings.fontSize = 40.0f;

@@ -29,6 +29,7 @@
 #include "gameplay/play/ScoreManager.h"
 #include "music/notes/Flute.h"
 #include "gameplay/play/GameFingerHighlighter.h"
+#include "gameplay/play/GameLayers.h"
 #include "gameplay/play/GameGuidingLines.h"
 #include "gameplay/play/GameProgressBar.h"
 #include "gameplay/play/GameTimeOfDay.h"
@@ -118,14 +119,15 @@ engine::TextUGUI* Label(const std::string& name, Transform* parent, Vector2 anch
 }
 
 // A screen canvas scaled from 1920 by 1080 (or another reference), drawn by a camera of its
-// own above the play field and below the dialogs' cameras, so dialogs show over it.
-GameObject* MakeCanvas(const std::string& name, float depth, Vector2 reference = {1920, 1080}) {
+// own above the play field and below the dialogs' cameras, so dialogs show over it. The camera
+// also draws the sprites of the given layers.
+GameObject* MakeCanvas(const std::string& name, float depth, int cullingMask, Vector2 reference = {1920, 1080}) {
     GameObject* go = GameObject::CreateUI(name);
     GameObject* cameraObject = GameObject::CreateUI(name + " Camera", go->transform());
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->depth = depth;
     camera->clearFlags = engine::CameraClearFlags::Depth;
-    camera->cullingMask = 0;
+    camera->cullingMask = cullingMask;
     auto* canvas = go->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = camera;
@@ -243,14 +245,15 @@ void BuildHud(GameController* c, engine::Camera* uiCamera, Transform* hud) {
     shownWhilePlaying(progress->Forward->gameObject());
 
     // Score in the top right corner, on a panel so it reads at every time of day.
-    GameObject* score = Rect("Score", hud, {1, 1}, {-160, -80}, {260, 110});
+    // The panel's lower fifth is its pointer: both lines stay above it.
+    GameObject* score = Rect("Score", hud, {1, 1}, {-160, -84}, {260, 130});
     shownWhilePlaying(score);
     ImageOn(score, Art(kMenus, "Tooltip"))->raycastTarget = false;
     auto* updater = score->AddComponent<ScoreLabelUpdater>();
-    engine::TextUGUI* caption = Label("Score Caption", score->transform(), {0.5f, 1}, {0, -26}, {240, 36}, 26);
+    engine::TextUGUI* caption = Label("Score Caption", score->transform(), {0.5f, 1}, {0, -32}, {240, 36}, 26);
     caption->gameObject()->AddComponent<LocalizedText>()->ID = "score";
     updater->StaticLabel.Reset(caption);
-    updater->Label.Reset(Label("Score Label", score->transform(), {0.5f, 0}, {0, 36}, {240, 56}, 48));
+    updater->Label.Reset(Label("Score Label", score->transform(), {0.5f, 0}, {0, 52}, {240, 56}, 48));
     updater->GamePlayer.Reset(c);
     updater->scoreManager = c->scoreManager;
     c->ScoreAnimation.Reset(score->transform());
@@ -317,7 +320,7 @@ void BuildNoteButtons(GameController* c, engine::Camera* fieldCamera, Transform*
     buttons->noRecorderModeButtonsParent.Reset(parent->transform());
     if (fieldCamera) buttons->cameras.emplace_back(fieldCamera);
     // Room on the left for the column, the tower still in view on the right.
-    buttons->cameraPositionIncrement = {-1.8f, 0, 0};
+    buttons->cameraPositionIncrement = {-1.6f, 0, 0};
     buttons->cameraOrthographicSize = 5.8f;
     buttons->referenceOrthographicSize = 5.0f;
     c->buttonsMode.Reset(buttons);
@@ -380,7 +383,7 @@ void BuildPauseMenu(GameController* c, Transform* hud) {
 }
 
 void BuildEndScreen(GameController* c) {
-    GameObject* canvas = MakeCanvas("Song End Canvas", 2, {1280, 720});
+    GameObject* canvas = MakeCanvas("Song End Canvas", 2, 0, {1280, 720});
     GameObject* root = Rect("Song End Screen", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720});
     auto* screen = root->AddComponent<SongEndScreenController>();
     auto* context = root->AddComponent<InputContextComponent>();
@@ -458,7 +461,8 @@ void PlaySceneUi::Build(GameController* controller, engine::Camera* camera, engi
         es->AddComponent<engine::StandaloneInputModule>();
     }
     BuildDisplays(controller, field);
-    GameObject* hud = MakeCanvas("Play Canvas", 1);
+    // Menus opened over the song (the finger chart) draw their sprites on the popup layer.
+    GameObject* hud = MakeCanvas("Play Canvas", 1, GameLayers::PopupMask);
     BuildHud(controller, CanvasCamera(hud), hud->transform());
     BuildNoteButtons(controller, camera, hud->transform());
     BuildPopUps(controller, hud->transform());

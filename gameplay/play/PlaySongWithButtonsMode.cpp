@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventTrigger.h"
+#include "framework/widgets/AspectRatioFitters.h"
 #include "music/notes/Scales.h"
 
 namespace tovrik {
@@ -28,8 +29,13 @@ void PlaySongWithButtonsMode::Initialize(std::function<void(int)> beginSimulated
     for (auto& ref : cameras) {
         engine::Camera* camera = ref.get();
         if (!camera) continue;
-        if (referenceOrthographicSize != 0)
-            camera->orthographicSize = camera->orthographicSize / referenceOrthographicSize * cameraOrthographicSize;
+        if (referenceOrthographicSize != 0) {
+            const float zoom = cameraOrthographicSize / referenceOrthographicSize;
+            camera->orthographicSize *= zoom;
+            // The camera's fitter sets its size again on every resize: it keeps the zoom.
+            for (auto* fitter : camera->gameObject()->GetComponents<AspectRatioFitterByOrthographicSize>())
+                fitter->originalOrthographicSize *= zoom;
+        }
         engine::Transform* t = camera->transform();
         t->setLocalPosition(t->localPosition() + cameraPositionIncrement);
     }

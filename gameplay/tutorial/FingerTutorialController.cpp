@@ -17,12 +17,16 @@
 #include "framework/events/Events.h"
 #include "framework/input/IInputContext.h"
 #include "framework/localization/Language.h"
+#include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/UIHelpers.h"
+#include "gameplay/play/GameLayers.h"
 #include "music/notes/Flute.h"
 #include "music/notes/LearnedNotes.h"
 #include "music/profiles/GameInputType.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "util/extensions/TransformExtensions.h"
 
 namespace tovrik {
 
@@ -33,6 +37,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr float kToggleWidth = 100;
+constexpr float kRowInset = 40;
 const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
 
 GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
@@ -344,6 +349,7 @@ void FingerTutorialController::LoadNote(const std::string& name) {
     if (!selectedNoteName_ || *selectedNoteName_ != canonical) {
         if (!animatingDudad_ && DudadNoteParent) {
             if (GameObject* go = engine::Templates::Instantiate(DudadNoteTemplate, DudadNoteParent.get())) {
+                TransformExtensions::SetLayerRecursively(go->transform(), GameLayers::Popup);
                 animatingDudad_.Reset(go);
                 dudadAnimator_.Reset(go->GetComponentInChildren<DudadSpriteAtlasAnimator>());
             }
@@ -590,6 +596,8 @@ void FingerTutorialController::RegisterTemplates() {
 
     engine::Templates::Register(TemplatePath, [](engine::Transform* parent) {
         GameObject* root = UIObject("Finger Tutorial", parent, {0, 0}, {1920, 1080});
+        // Laid out for 16:9; other screen shapes show it smaller, whole.
+        root->AddComponent<ScaleToFitParent>();
         GameObject* movable = UIObject("Movable", root->transform(), {0, 0}, {1920, 1080});
         ImageObject("Papyrus", movable->transform(), {0, 250}, {1800, 560}, MenuSprite("Papyrus"))->raycastTarget = false;
         GameObject* scroll = UIObject("Notes Scroll View", movable->transform(), {0, 250}, {1700, 520});
@@ -606,8 +614,17 @@ void FingerTutorialController::RegisterTemplates() {
         scrollRect->viewport.Reset(static_cast<engine::RectTransform*>(viewport->transform()));
         scrollRect->vertical = false;
         scrollRect->movementType = engine::ScrollRect::MovementType::Clamped;
-        GameObject* separators = UIObject("Separators", contentObject->transform(), {0, 0}, {0, 0});
-        GameObject* vampies = UIObject("Vampies", contentObject->transform(), {0, 0}, {0, 0});
+        // The row is laid out from the content's left edge (with room for the first note's
+        // ledger line), halfway up.
+        auto rowOrigin = [&](const char* name) {
+            GameObject* go = UIObject(name, contentObject->transform(), {kRowInset, 0}, {0, 0});
+            auto* rt = static_cast<engine::RectTransform*>(go->transform());
+            rt->setAnchorMin({0, 0.5f});
+            rt->setAnchorMax({0, 0.5f});
+            return go;
+        };
+        GameObject* separators = rowOrigin("Separators");
+        GameObject* vampies = rowOrigin("Vampies");
         auto* group = vampies->AddComponent<engine::ToggleGroup>();
 
         GameObject* zoveva = UIObject("Zoveva Parent", root->transform(), {230, -250}, {420, 560});
@@ -623,9 +640,14 @@ void FingerTutorialController::RegisterTemplates() {
         auto* typeButton = typeImage->gameObject()->AddComponent<engine::Button>();
         typeButton->targetGraphic.Reset(typeImage);
         ButtonAddons::AddTo(typeImage->gameObject());
-        GameObject* messageFrame = UIObject("Recorder Select Frame", typeGroup->transform(), {-300, 0}, {400, 120});
-        ImageObject("Background", messageFrame->transform(), {0, 0}, {400, 120}, MenuSprite("Tooltip"))->raycastTarget = false;
-        engine::TextUGUI* message = TextObject("Recorder Select Text", messageFrame->transform(), {0, 8}, {370, 96}, 26);
+        // Clear of the boy's face; the longest translations shrink to stay inside the bubble.
+        GameObject* messageFrame = UIObject("Recorder Select Frame", typeGroup->transform(), {-300, 0}, {400, 160});
+        ImageObject("Background", messageFrame->transform(), {0, 0}, {400, 160}, MenuSprite("Tooltip"))->raycastTarget = false;
+        engine::TextUGUI* message = TextObject("Recorder Select Text", messageFrame->transform(), {0, 10}, {366, 116}, 26);
+        message->settings().autoSize = true;
+        message->settings().fontSizeMin = 18;
+        message->settings().fontSizeMax = 26;
+        message->SetDirty();
         message->setColor(kInk);
         message->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
 
@@ -636,6 +658,12 @@ void FingerTutorialController::RegisterTemplates() {
         showAllToggle->targetGraphic.Reset(showAllImage);
         showAllToggle->UpSpriteForOffState = MenuSprite("Checkbox Off");
         showAllToggle->UpSpriteForOnState = MenuSprite("Checkbox On");
+        // Its name beside it; a press on the name works the box too.
+        engine::TextUGUI* showAllLabel = TextObject("Label", showAll->transform(), {-210, 0}, {320, 70}, 32);
+        showAllLabel->setColor(kInk);
+        showAllLabel->setAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
+        showAllLabel->raycastTarget = true;
+        showAllLabel->gameObject()->AddComponent<LocalizedText>()->ID = "tovrik/finger-tutorial/show-all-notes";
 
         engine::Button* large = ButtonObject("Large Back Button", root->transform(), {-820, 460}, {140, 140}, "Button Back");
         engine::Button* small = ButtonObject("Small Back Button", root->transform(), {-860, 490}, {90, 90}, "Button Back");

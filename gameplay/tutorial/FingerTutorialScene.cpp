@@ -20,6 +20,7 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/widgets/AspectRatioFitters.h"
 #include "framework/widgets/ButtonAddons.h"
 #include "gameplay/play/GameScene.h"
@@ -420,12 +421,9 @@ void BuildScene(engine::Scene&) {
     CameraCanvas(canvasObject, camera, kSceneCanvasOrder);
     engine::Transform* canvas = canvasObject->transform();
     Stretch(ImageObject("Background", canvas, {0, 0}, {0, 0}, "Background"));
-    // Laid out for 16:9; narrower screens show it smaller, whole.
-    GameObject* chartParent = UIObject("Chart Parent", canvas, {0, 0}, {1920, 1080});
-    auto* chartFitter = chartParent->AddComponent<AspectRatioFitterByScale>();
-    chartFitter->scaleIfAboveMax = false;
-    chartFitter->scaleIfBelowMin = true;
-    chartFitter->invertScaling = true;
+    // The chart fits itself into the screen.
+    GameObject* chartParent = UIObject("Chart Parent", canvas, {0, 0}, {0, 0});
+    DialogTemplates::Stretch(chartParent);
 
     // The board's sky, behind its lanes.
     Image* boardBackground = Stretch(ImageObject("Board Background", canvas, {0, 0}, {0, 0}, ""));

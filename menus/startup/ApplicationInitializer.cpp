@@ -17,6 +17,7 @@
 #include "framework/userdata/ProtectedData.h"
 #include "framework/userdata/Userdata.h"
 #include "framework/widgets/ButtonAddonsConfiguration.h"
+#include "framework/widgets/ScreenManager.h"
 #include "music/packs/AssetBundleDownloader.h"
 #include "music/packs/MusicDlcManager.h"
 #include "music/profiles/UserProfile.h"
@@ -93,6 +94,8 @@ void ApplicationInitializer::RegisterTemplates() {
         GameObject* go = GameObject::Create("[Application]", parent);
         go->AddComponent<ProtectedData>();
         go->AddComponent<InputContextManager>();
+        // Tells the layouts and cameras when the window changes its size.
+        go->AddComponent<ScreenManager>();
         GameObject* sounds = GameObject::Create("Sounds", go->transform());
         auto* player = sounds->AddComponent<SoundsPlayer>();
         player->audioSourcesContainer = sounds;

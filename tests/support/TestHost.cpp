@@ -134,6 +134,14 @@ void TestHost::MouseButton(int button, bool down) {
     pending_.push_back([button, down] { engine::InputFeed::MouseButton(button, down); });
 }
 
+void TestHost::TouchDown(int finger, engine::Vector2 position) {
+    pending_.push_back([finger, position] { engine::InputFeed::TouchBegin(finger, position); });
+}
+
+void TestHost::TouchUp(int finger, engine::Vector2 position) {
+    pending_.push_back([finger, position] { engine::InputFeed::TouchEnd(finger, position); });
+}
+
 bool TestHost::Click(const std::string& path) {
     engine::GameObject* go = engine::GameObject::Find(path);
     if (!go) return false;

@@ -63,6 +63,9 @@ public:
     void KeyUp(engine::KeyCode key);
     void MouseMove(engine::Vector2 position);
     void MouseButton(int button, bool down);
+    // A finger (any id) touching down at or lifting from a screen point, in the next frame.
+    void TouchDown(int finger, engine::Vector2 position);
+    void TouchUp(int finger, engine::Vector2 position);
     // Press over the middle of an active object (by name or path) in the next frame,
     // release in the frame after. False when there is no such object.
     bool Click(const std::string& path);

@@ -178,6 +178,50 @@ TEST_F(SceneRenderTest, RichTextWithCjkFallbackAndOverlayToPng) {
     EXPECT_EQ(seenChanges, 1);
 }
 
+// White on white cannot be read; a dark rim drawn behind the glyphs makes it readable and
+// leaves the glyphs themselves in their own colour.
+TEST_F(SceneRenderTest, ARimAroundTheGlyphsSetsLightTextOffALightBackground) {
+    auto font = Font::Load("DejaVuSans");
+    if (!font) TOVRIK_SKIP_MISSING("DejaVuSans missing");
+    cam->backgroundColor = kWhite;
+    auto* text = GameObject::Create("Label")->AddComponent<TextRenderer>();
+    text->size = {12, 4};
+    text->settings().font = font;
+    text->settings().fontSize = 30;  // 3 units: 72 pixels
+    text->settings().horizontalAlignment = HorizontalAlignment::Center;
+    text->settings().verticalAlignment = VerticalAlignment::Middle;
+    text->settings().color = Color::white();
+    text->setText("I");
+
+    auto darkPixels = [&] {
+        int dark = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (At(x, y).r < 100) ++dark;
+        return dark;
+    };
+    Draw();
+    EXPECT_EQ(darkPixels(), 0) << "white on white shows something";
+
+    text->outlineWidth = 3;
+    text->outlineColor = Color{0.1f, 0.1f, 0.1f, 1};
+    Draw();
+    EXPECT_GT(darkPixels(), 200) << "no rim";
+    // The stem of the I stays white, the rim runs on both sides of it.
+    const CharacterInfo& i = text->textInfo().characters.at(0);
+    Vector2 mid = (i.corners[0] + i.corners[2]) * 0.5f;
+    const Vector3 centre = cam->WorldToScreenPoint(Vector3{mid.x * TextRenderer::kUnitsPerPoint, mid.y * TextRenderer::kUnitsPerPoint, 0});
+    const int cx = int(centre.x), cy = int(centre.y);
+    EXPECT_TRUE(Near(At(cx, cy), kWhite, 8)) << At(cx, cy);
+    auto darkOnRow = [&](int from, int step) {
+        for (int x = from; x >= 0 && x < w; x += step)
+            if (At(x, cy).r < 100) return true;
+        return false;
+    };
+    EXPECT_TRUE(darkOnRow(cx, -1));
+    EXPECT_TRUE(darkOnRow(cx, 1));
+}
+
 TEST_F(SceneRenderTest, VisibilityChangesAreReported) {
     struct Watch : SpriteRenderer {
         using SpriteRenderer::SpriteRenderer;

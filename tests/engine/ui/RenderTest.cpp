@@ -151,6 +151,38 @@ TEST_F(UIRenderTest, CameraCanvasMapsScreenPointsThroughItsCamera) {
     EXPECT_TRUE(Near(At(650, 350), Color32(0, 255, 0)));
 }
 
+TEST_F(UIRenderTest, ACameraInsideItsOwnCanvasStaysWhereItIs) {
+    GameObject* cg = GameObject::CreateUI("Own Camera Canvas");
+    GameObject* camGo = GameObject::CreateUI("Own Camera", cg->transform());
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographicSize = 3.6f;
+    cam->depth = 5;
+    cam->clearFlags = CameraClearFlags::Depth;
+    auto* c = cg->AddComponent<Canvas>();
+    c->renderMode = RenderMode::ScreenSpaceCamera;
+    c->worldCamera = cam;
+    c->planeDistance = 10;
+    cg->AddComponent<GraphicRaycaster>();
+    Button* b = MakeButton("Own Button", {600, 300, 100, 100}, cg->transform());
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+
+    Frame();
+    const Vector3 camera = camGo->transform()->position(), canvas = cg->transform()->position();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(camGo->transform()->position().z, camera.z, 1e-3f) << "the camera drifts with its canvas";
+    EXPECT_NEAR(cg->transform()->position().z, canvas.z, 1e-3f);
+    EXPECT_NEAR(canvas.z - camera.z, 10, 1e-3f);
+
+    Move({650, 350});
+    Frame();
+    Press();
+    Frame();
+    Release();
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
 class TextFixture : public UIRenderTest {
 protected:
     void SetUp() override {

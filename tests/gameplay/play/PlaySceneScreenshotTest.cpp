@@ -10,30 +10,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "tests/gameplay/play/PlayFixture.h"
+#include "tests/gameplay/play/ScreenPixels.h"
 
 namespace tovrik {
 namespace {
 
-std::shared_ptr<engine::Texture> Shoot(const std::string& file) {
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    if (!engine::Renderer::WriteScreenshot(file)) return nullptr;
-    return engine::Texture::LoadFile(file);
-}
-
-// Pixels of a square around (x, y) that differ clearly between a and b; textures keep the
-// bottom row first, like screen points.
-int ChangedAround(const engine::Texture& a, const engine::Texture& b, int x, int y, int half) {
-    int changed = 0;
-    for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx) {
-            int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= a.width() || py >= a.height()) continue;
-            const auto& p = a.GetPixels()[py * a.width() + px];
-            const auto& q = b.GetPixels()[py * a.width() + px];
-            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++changed;
-        }
-    return changed;
-}
+using test::ChangedAround;
+using test::Shoot;
 
 TEST(PlaySceneScreenshot, TheMonstersInFlightAreDrawnWhereTheyFly) {
     test::PlayFixture play("ode-to-joy");
@@ -42,7 +25,7 @@ TEST(PlaySceneScreenshot, TheMonstersInFlightAreDrawnWhereTheyFly) {
     play.controller->OnNotesMovement.Add([&](const SongPlayer::NoteList& notes) { live = notes; });
     play.host.StepSeconds(6.0);
 
-    const std::string dir = std::string(TOVRIK_SOURCE_DIR) + "/build/test-artifacts/";
+    const std::string dir = test::ArtifactDir();
     auto shot = Shoot(dir + "play-scene.png");
     ASSERT_TRUE(shot);
     std::cout << "[ screenshot ] " << dir << "play-scene.png\n";

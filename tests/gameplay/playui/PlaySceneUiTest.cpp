@@ -7,19 +7,26 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/InputScript.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "framework/events/Events.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/ScreenManager.h"
 #include "gameplay/endscreen/PauseMenuController.h"
 #include "gameplay/play/GamePauseEvents.h"
 #include "gameplay/play/GameProgressBar.h"
+#include "gameplay/play/GameScene.h"
 #include "gameplay/play/PlaySongWithButtonsMode.h"
+#include "gameplay/play/TailParticleSystemController.h"
+#include "music/notes/Flute.h"
 #include "music/notes/Scales.h"
 #include "tests/gameplay/play/PlayFixture.h"
+#include "tests/gameplay/play/ScreenPixels.h"
 
 namespace tovrik {
 namespace {
@@ -201,6 +208,187 @@ TEST_F(NoteButtons, SecondInitializeAndEnabledCountsKeepToTheRules) {
     }
 }
 
+// Two fingers on two buttons: the note follows the newest press, and lifting the older finger
+// leaves it sounding.
+TEST_F(NoteButtons, LiftingAnotherButtonKeepsTheHeldNote) {
+    ASSERT_NE(f.controller, nullptr);
+    auto* buttons = Find<PlaySongWithButtonsMode>("Game/Note Buttons Mode");
+    ASSERT_NE(buttons, nullptr);
+    buttons->ChangeEnabledButtons(PlaySongWithButtonsMode::NButtons);
+    f.host.Step();
+    DudadNotePlayer* judge = f.controller->notePlayer.get();
+    const engine::Vector2 b = ButtonPoint(0), a = ButtonPoint(1);
+    f.host.TouchDown(1, b);
+    f.host.Step(2);
+    ASSERT_EQ(judge->PlayedFluteIndex(), 11);
+    f.host.TouchDown(2, a);
+    f.host.Step(2);
+    ASSERT_EQ(judge->PlayedFluteIndex(), 9);
+    f.host.TouchUp(1, b);
+    f.host.Step(2);
+    EXPECT_EQ(judge->PlayedFluteIndex(), 9) << "lifting B ended the held A";
+    f.host.TouchUp(2, a);
+    f.host.Step(2);
+    EXPECT_EQ(judge->PlayedFluteIndex(), -1);
+}
+
+// The pause button pressed with a second finger while B is held: the note and its recorder
+// sound end with the pause, and lifting B afterwards changes nothing.
+TEST_F(NoteButtons, APauseEndsTheHeldNoteAndItsSound) {
+    ASSERT_NE(f.controller, nullptr);
+    auto* buttons = Find<PlaySongWithButtonsMode>("Game/Note Buttons Mode");
+    auto* pause = Find<PauseMenuController>("Play Canvas/Pause Menu Controller");
+    ASSERT_TRUE(buttons && pause);
+    ASSERT_TRUE(f.host.StepUntil([&] { return pause->CanPause() && f.controller->IsPlaying(); }));
+    DudadNotePlayer* judge = f.controller->notePlayer.get();
+    const engine::Vector2 b = ButtonPoint(0);
+    f.host.TouchDown(1, b);
+    f.host.Step(2);
+    ASSERT_EQ(judge->PlayedFluteIndex(), 11);
+    ASSERT_TRUE(buttons->recorderSoundsPlayer->IsNoteSounding(11));
+    const engine::Vector2 at =
+        engine::InputScript::ScreenPointOf(engine::GameObject::Find("Play Canvas/Pause Button Parent/Pause Button"));
+    f.host.TouchDown(2, at);
+    f.host.Step();
+    f.host.TouchUp(2, at);
+    f.host.Step(2);
+    ASSERT_TRUE(pause->IsPauseMenuOpen());
+    EXPECT_EQ(judge->PlayedFluteIndex(), -1);
+    EXPECT_FALSE(buttons->recorderSoundsPlayer->IsNoteSounding(11));
+    f.host.TouchUp(1, b);
+    f.host.Step(2);
+    EXPECT_EQ(judge->PlayedFluteIndex(), -1);
+}
+
+// The buttons are part of the field while a song plays: gone with the end screen, back for
+// the retry.
+TEST_F(NoteButtons, ShowOnlyWhileASongPlays) {
+    ASSERT_NE(f.controller, nullptr);
+    engine::GameObject* column = engine::GameObject::Find("Play Canvas/Note Buttons");
+    ASSERT_NE(column, nullptr);
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }));
+    EXPECT_TRUE(column->activeInHierarchy());
+    f.controller->OnLoseButtonClick();
+    f.host.Step();
+    EXPECT_FALSE(column->activeInHierarchy());
+    GameController::RestartSong();
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }));
+    EXPECT_TRUE(column->activeInHierarchy());
+}
+
+TEST(NoteButtonsColumn, IsNeverShownWhenPlayingTheRecorder) {
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    engine::Transform* hidden = engine::GameObject::Find("Play Canvas")->transform()->Find("Note Buttons");
+    ASSERT_NE(hidden, nullptr);
+    engine::GameObject* column = hidden->gameObject();
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }));
+    EXPECT_FALSE(column->activeInHierarchy());
+    f.controller->OnLoseButtonClick();
+    GameController::RestartSong();
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }));
+    EXPECT_FALSE(column->activeInHierarchy());
+}
+
+// The field is drawn larger to make room for the column, also after the window changes shape.
+TEST_F(NoteButtons, TheFieldKeepsItsZoomWhenTheWindowIsResized) {
+    auto* buttons = Find<PlaySongWithButtonsMode>("Game/Note Buttons Mode");
+    ASSERT_NE(buttons, nullptr);
+    engine::Camera* camera = buttons->cameras.front().get();
+    engine::GameObject::Create("Screen")->AddComponent<ScreenManager>();
+    f.host.Step(2);
+    const float zoom = buttons->cameraOrthographicSize / buttons->referenceOrthographicSize;
+    ASSERT_GT(zoom, 1.0f);
+    EXPECT_NEAR(camera->orthographicSize, 5.0f * zoom, 1e-3f);
+    // A 4:3 window shows more height so that the field keeps its width.
+    engine::Screen::SetSize(1024, 768);
+    f.host.Step(2);
+    EXPECT_NEAR(camera->orthographicSize, 5.0f * zoom * (16.0f / 9.0f) / (4.0f / 3.0f), 1e-3f);
+    engine::Screen::SetSize(1280, 720);
+    f.host.Step(2);
+    EXPECT_NEAR(camera->orthographicSize, 5.0f * zoom, 1e-3f);
+}
+
+// A hit shakes the field's camera for a moment; it comes back to rest where it was.
+TEST_F(NoteButtons, AHitShakesTheFieldAndItSettles) {
+    ASSERT_NE(f.controller, nullptr);
+    engine::GameObject* rig = engine::GameObject::Find("Camera Shake");
+    ASSERT_NE(rig, nullptr);
+    const SongNote first = f.song().notes.front();
+    ASSERT_EQ(first.fluteIndex, 11) << "the song starts on B";
+    float before = 0;
+    ASSERT_TRUE(f.host.StepUntil([&] {
+        before = std::max(before, rig->transform()->localPosition().magnitude());
+        return f.controller->SongTime() >= test::CrossingTime(first, f.options) - 0.03f;
+    }, 60 * 20));
+    EXPECT_EQ(before, 0) << "the field shook before any hit";
+    Press(0);
+    float most = 0;
+    for (int i = 0; i < 12; ++i) {
+        most = std::max(most, rig->transform()->localPosition().magnitude());
+        f.host.Step();
+    }
+    ASSERT_EQ(f.controller->scoreManager->notesHit(), 1u);
+    EXPECT_GT(most, 0.02f) << "the hit did not shake the field";
+    f.host.StepSeconds(0.5);
+    EXPECT_NEAR(rig->transform()->localPosition().magnitude(), 0, 1e-4f);
+    Release();
+}
+
+// The lanes run from the left edge of the screen to the hit line, at every shape of screen,
+// with and without the note buttons' zoom.
+TEST(PlayField, TheLanesStartAtTheLeftEdgeOfEveryScreen) {
+    struct Shape {
+        int width, height;
+    };
+    for (const bool buttons : {false, true})
+        for (const Shape shape : {Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}}) {
+            SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height << (buttons ? " buttons" : ""));
+            PlayFixture::screenWidth = shape.width;
+            PlayFixture::screenHeight = shape.height;
+            PlayOptions o;
+            o.buttonsMode = buttons;
+            PlayFixture f(kSong, o);
+            PlayFixture::screenWidth = 1280;
+            PlayFixture::screenHeight = 720;
+            ASSERT_NE(f.controller, nullptr);
+            f.host.Step(2);
+            engine::Camera* camera = engine::GameObject::Find("Camera Shake/Main Camera")->GetComponent<engine::Camera>();
+            for (int lane = 0; lane < GamePositions::NLanes; ++lane) {
+                engine::GameObject* go = engine::GameObject::Find("Play Field/Lane " + std::to_string(lane));
+                ASSERT_NE(go, nullptr);
+                const engine::Bounds b = go->GetComponent<engine::SpriteRenderer>()->bounds();
+                EXPECT_LE(camera->WorldToScreenPoint(b.min()).x, 0.0f) << "lane " << lane;
+                EXPECT_NEAR(b.max().x, GameScene::HitLineX, 1e-3f) << "lane " << lane;
+            }
+        }
+}
+
+// A recorder-type change during a song moves each note's sparkles to the note's new lane.
+TEST(PlayField, TheTailParticlesFollowARecorderTypeChange) {
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    f.host.Step(3);
+    TailParticleSystemController* particles = f.controller->tailParticles.get();
+    ASSERT_NE(particles, nullptr);
+    ASSERT_EQ(particles->tailParticleSystems.size(), static_cast<size_t>(Flute::NUniqueNotes));
+    auto check = [&](int (*laneOf)(int)) {
+        int moved = 0;
+        for (int i = 0; i < Flute::NUniqueNotes; ++i) {
+            const int lane = laneOf(i);
+            if (lane < 0 || lane >= GamePositions::NLanes) continue;
+            const engine::Vector3 at = particles->tailParticleSystems[static_cast<size_t>(i)]->transform()->position();
+            EXPECT_NEAR(at.y, f.controller->gamePositions->GetPlayingSpotPosition(lane).y, 1e-4f) << "note " << i;
+            if (Flute::FluteIndexToLaneGerman(i) != Flute::FluteIndexToLaneBaroque(i)) ++moved;
+        }
+        return moved;
+    };
+    check(&Flute::FluteIndexToLaneGerman);
+    UserProfile::Active()->SetRecorderType(RecorderType::Baroque);
+    f.host.Step();
+    EXPECT_GT(check(&Flute::FluteIndexToLaneBaroque), 0) << "no note changes its lane";
+}
+
 TEST(ProgressBar, APressOnTheBarSeeksThereInTrainingMode) {
     PlayFixture f(kSong);
     ASSERT_NE(f.controller, nullptr);
@@ -326,6 +514,70 @@ TEST(PauseMenu, ItsButtonsWorkWithThePointerAndTheChartOpensAndClosesOverIt) {
     ASSERT_TRUE(f.host.StepUntil([] { return engine::GameObject::Find("Stand-in") != nullptr; }, 300));
     PauseMenuController::OpenOptionsMenu = nullptr;
     SceneLoader::ResetStatics();
+}
+
+
+// The chart opened during a song, at every screen shape: its paper, its row and its back
+// button lie on the screen, and the big monster of a chosen note is drawn over the menu.
+TEST(PauseMenu, TheChartOpenedDuringASongShowsItsRowAndItsBigMonsterOnEveryScreen) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}}) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        PlayFixture::screenWidth = shape.width;
+        PlayFixture::screenHeight = shape.height;
+        PlayFixture f(kSong);
+        PlayFixture::screenWidth = 1280;
+        PlayFixture::screenHeight = 720;
+        ASSERT_NE(f.controller, nullptr);
+        auto* pause = Find<PauseMenuController>("Play Canvas/Pause Menu Controller");
+        ASSERT_NE(pause, nullptr);
+        ASSERT_TRUE(f.host.StepUntil([&] { return pause->CanPause() && f.controller->IsPlaying(); }));
+        ASSERT_TRUE(f.host.Click("Play Canvas/Pause Button Parent/Pause Button"));
+        f.host.StepSeconds(PauseMenuController::ScaleDuration + 0.1);
+        ASSERT_TRUE(f.host.Click("Play Canvas/Pause Menu Controller/Pause Menu/Menu Items/Zoveva"));
+        ASSERT_TRUE(f.host.StepUntil([&] { return pause->FingerTutorialMenu() != nullptr; }, 5));
+        f.host.Step(2);
+        const std::string chart = "Play Canvas/Pause Menu Controller/Finger Tutorial/";
+        // A level-1 player may choose B: its monster stands in the row, on the paper.
+        ASSERT_TRUE(f.host.Click(chart + "Movable/Notes Scroll View/Viewport/Content/Vampies/B"));
+        f.host.Step(3);
+
+        engine::Camera* hud = engine::GameObject::Find("Play Canvas/Play Canvas Camera")->GetComponent<engine::Camera>();
+        auto onScreen = [&](const std::string& path) {
+            engine::GameObject* go = engine::GameObject::Find(chart + path);
+            if (!go) return ::testing::AssertionFailure() << "no " << path;
+            engine::Vector3 corners[4];
+            go->rectTransform()->GetWorldCorners(corners);
+            for (const engine::Vector3& c : corners) {
+                const engine::Vector3 p = hud->WorldToScreenPoint(c);
+                if (p.x < -1 || p.y < -1 || p.x > shape.width + 1 || p.y > shape.height + 1)
+                    return ::testing::AssertionFailure() << path << " reaches " << p.x << "," << p.y;
+            }
+            return ::testing::AssertionSuccess();
+        };
+        EXPECT_TRUE(onScreen("Movable/Papyrus"));
+        EXPECT_TRUE(onScreen("Small Back Button"));
+        engine::GameObject* b = engine::GameObject::Find(chart + "Movable/Notes Scroll View/Viewport/Content/Vampies/B");
+        engine::GameObject* viewport = engine::GameObject::Find(chart + "Movable/Notes Scroll View/Viewport");
+        engine::Vector3 view[4];
+        viewport->rectTransform()->GetWorldCorners(view);
+        const float bx = b->transform()->position().x;
+        EXPECT_GT(bx, view[0].x);
+        EXPECT_LT(bx, view[2].x) << "the row starts beyond the paper";
+
+        engine::GameObject* body = engine::GameObject::Find(chart + "Movable/Dudad Note Parent/Big Dudad/Body");
+        ASSERT_NE(body, nullptr);
+        const engine::Vector3 at = hud->WorldToScreenPoint(body->transform()->position());
+        auto with = test::Shoot(test::ArtifactDir() + "pause-chart-" + std::to_string(shape.width) + "x" +
+                                std::to_string(shape.height) + ".png");
+        body->SetActive(false);
+        auto without = test::Shoot(test::ArtifactDir() + "pause-chart-without-monster.png");
+        ASSERT_TRUE(with && without);
+        EXPECT_GT(test::ChangedAround(*with, *without, static_cast<int>(at.x), static_cast<int>(at.y), 12), 150)
+            << "the big monster is not drawn";
+    }
 }
 
 }  // namespace

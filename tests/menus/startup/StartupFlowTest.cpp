@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Storage.h"
@@ -12,6 +13,7 @@
 #include "framework/dialogs/DialogClickBlocker.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/startup/Version.h"
+#include "framework/widgets/ScreenManager.h"
 #include "menus/startup/LanguageChooserDialog.h"
 #include "menus/startup/PrivacyPolicyUpdater.h"
 #include "tests/menus/startup/MenusFixture.h"
@@ -93,6 +95,20 @@ TEST_F(StartupFlow, StoredLastUserGoesToTheMainMenuInItsLanguage) {
     host.PressKey(engine::KeyCode::Escape);  // ends the logos at once
     ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 60));
     EXPECT_EQ(ReadFile(AppStartup::VersionFilePath), std::to_string(Version::AsInt));
+}
+
+// A window dragged to another shape: the layouts and cameras of every scene hear of it.
+TEST_F(StartupFlow, TheWindowsNewSizeReachesTheLayouts) {
+    StartGame();
+    host.Step(2);
+    std::vector<int> widths;
+    const auto listener = ScreenManager::ScreenSizeChanged().Add([&](const ScreenSizeChangeEventArgs& e) {
+        widths.push_back(e.ScreenWidth);
+    });
+    engine::Screen::SetSize(1024, 768);
+    host.Step(2);
+    ScreenManager::ScreenSizeChanged().Remove(listener);
+    EXPECT_EQ(widths, std::vector<int>{1024});
 }
 
 // Tests run as root, who may write anywhere: the folder lies under a regular file, or every
