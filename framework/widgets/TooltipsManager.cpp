@@ -30,6 +30,8 @@ engine::GameObject* BuildTooltips(engine::Transform* parent) {
     engine::GameObject* camGo = engine::GameObject::CreateUI("Tooltip Camera", root->transform());
     auto* cam = camGo->AddComponent<engine::Camera>();
     cam->clearFlags = engine::CameraClearFlags::Depth;
+    // Only its canvas: drawing the scene's world again would cover every menu and dialog.
+    cam->cullingMask = 0;
     cam->depth = TooltipsManager::kCameraDepth;
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;

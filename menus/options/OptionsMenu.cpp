@@ -248,12 +248,6 @@ GameObject* BuildOptionsMenu(engine::Transform* parent) {
         o->*s.field = AddToggle(o, c, s.name, {kControlX - 240, at, 62, 62}, s.handler);
     }
 
-    at = rows.Next(100);
-    engine::TextUGUI* warning = Localized(Label(c, "Restart Warning", {0, at, 1160, 90}, 32), "tovrik/options-menu/restart-warning");
-    warning->setColor(kWarning);
-    warning->setEnableWordWrapping(true);
-    o->needsRestartWarningText = warning;
-
     // Two by two, so long words keep a readable size.
     at = rows.Next(110);
     AddButton(o, c, "Reset Button", {-265, at, 480, 86}, "Button Orange", "tovrik/options-menu/reset",
@@ -282,6 +276,12 @@ GameObject* BuildOptionsMenu(engine::Transform* parent) {
         if (InputContextComponent* ctx = o->inputContext.get()) ctx->inputMappers.emplace_back(addons);
     }
     o->versionText = Label(bottom->transform(), "Version", {520, 0, 220, 40}, 24);
+    // On the bottom roll, in sight whichever row the player has scrolled to.
+    engine::TextUGUI* warning = Localized(Label(bottom->transform(), "Restart Warning", {-110, 0, 980, 72}, 28),
+                                          "tovrik/options-menu/restart-warning");
+    warning->setColor(kWarning);
+    warning->setEnableWordWrapping(true);
+    o->needsRestartWarningText = warning;
 
     // The scroll bar at the paper's right edge, rolled up with it: its handle shows where the view is.
     GameObject* bar = Make("Scroll Bar", viewport->transform(), {kPaperWidth / 2 - kPaperInset - 24, 0, 26,

@@ -64,7 +64,14 @@ void AudioAnalyser::Update() {
     const Articulation articulation = FollowLevel(fresh);
     // Each sample heard once, in order: the tracker's filters and buffers take their input as
     // one stream.
-    if (fresh > 0) pitchTracker->ProcessBuffer(std::span<const float>(feed.data(), static_cast<size_t>(fresh)), fresh);
+    if (fresh > 0) {
+        pitchTracker->ProcessBuffer(std::span<const float>(feed.data(), static_cast<size_t>(fresh)), fresh);
+        // A pitch in the newest window is the latest heard: it wins over the frame's records,
+        // which lag the newest sample by up to a block.
+        int newest = 0, cents = 0;
+        if (PitchTrackerNamespace::PitchDsp::PitchToMidiNote(pitchTracker->NewestPitch(), newest, cents))
+            noteIndex = newest - 12;
+    }
     float amp = AudioProcessingUtils::CalculateAmplitudeOfSamples(samples, DbReference);
     // A non-finite sample must not poison the remembered peak.
     if (std::isnan(amp)) amp = kMinusInfinity;

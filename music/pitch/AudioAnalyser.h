@@ -1,7 +1,8 @@
 #pragma once
 // Turns the microphone into one note number per frame: what the microphone's audio source
-// has output since the last frame goes through the pitch tracker, and the last pitched record
-// of the frame, filtered against the loudness of the newest output block, is raised as
+// has output since the last frame goes through the pitch tracker, and the pitch of the newest
+// window (else the last pitched record of the frame), filtered against the loudness of the
+// newest output block, is raised as
 // OnPlayedNote (0: silence). A short dip in the level (tonguing) breaks a note off for a
 // frame, so that the same note played again counts as a new one.
 #include <cstdint>

@@ -34,6 +34,10 @@ public:
     float CoursePeriod(int index) const { return m_pCourseFreqOffset.at(static_cast<size_t>(index)); }
     float ScanHiOffset(int index) const { return m_scanHiOffset.at(static_cast<size_t>(index)); }
 
+    // The coarse step of the last pitch found (0: none): a jump away from it needs a clearer peak.
+    int PrevPitchIdx() const { return m_prevPitchIdx; }
+    void SetPrevPitchIdx(int index) { m_prevPitchIdx = index; }
+
     // Hz, or 0 when neither window reaches the level threshold or no pitch is found.
     float DetectPitch(std::span<const float> samplesLo, std::span<const float> samplesHi, int numSamples);
 

@@ -119,6 +119,8 @@ void PitchTracker::Setup() {
     const size_t windowLen = static_cast<size_t>(m_pitchBufSize + m_detectOverlapSamples);
     m_pitchBufLo.assign(windowLen, 0.0f);
     m_pitchBufHi.assign(windowLen, 0.0f);
+    m_newestLo.assign(windowLen, 0.0f);
+    m_newestHi.assign(windowLen, 0.0f);
     m_inputChunk.assign(windowLen, 0.0f);
     // A block of 0 samples would never move the detection on.
     m_samplesPerPitchBlock = std::max(1, static_cast<int>(std::nearbyint(sr / m_pitchRecordsPerSecond)));
@@ -200,19 +202,35 @@ void PitchTracker::DetectAvailable() {
         if (!m_circularBufferLo.ReadBuffer(m_pitchBufLo, m_curPitchSamplePos, windowLen)) break;
         if (!m_circularBufferHi.ReadBuffer(m_pitchBufHi, m_curPitchSamplePos, windowLen)) break;
 
-        float pitch = 0.0f;
-        const float p1 = m_dsp->DetectPitch(m_pitchBufLo, m_pitchBufHi, m_pitchBufSize);
-        if (p1 > 0.0f) {
-            // The second look, 5 ms later, is the same window moved on by the overlap.
-            Extensions::Copy(m_pitchBufLo, m_pitchBufLo, m_detectOverlapSamples, 0, m_pitchBufSize);
-            Extensions::Copy(m_pitchBufHi, m_pitchBufHi, m_detectOverlapSamples, 0, m_pitchBufSize);
-            const float p2 = m_dsp->DetectPitch(m_pitchBufLo, m_pitchBufHi, m_pitchBufSize);
-            pitch = AgreedPitch(p1, p2, m_maxOverlapDiff);
-        }
-        AddPitchRecord(pitch);
+        AddPitchRecord(DetectWindow(m_pitchBufLo, m_pitchBufHi));
         m_curPitchSamplePos += m_samplesPerPitchBlock;
         m_curPitchIndex += 1;
     }
+}
+
+float PitchTracker::DetectWindow(std::vector<float>& lo, std::vector<float>& hi) {
+    const float p1 = m_dsp->DetectPitch(lo, hi, m_pitchBufSize);
+    if (!(p1 > 0.0f)) return 0.0f;
+    // The second look, 5 ms later, is the same window moved on by the overlap.
+    Extensions::Copy(lo, lo, m_detectOverlapSamples, 0, m_pitchBufSize);
+    Extensions::Copy(hi, hi, m_detectOverlapSamples, 0, m_pitchBufSize);
+    const float p2 = m_dsp->DetectPitch(lo, hi, m_pitchBufSize);
+    return AgreedPitch(p1, p2, m_maxOverlapDiff);
+}
+
+float PitchTracker::NewestPitch() {
+    if (!m_dsp) return 0.0f;
+    const int windowLen = m_pitchBufSize + m_detectOverlapSamples;
+    const int64_t from = m_circularBufferLo.EndPosition() - windowLen;
+    // The last record's own window: nothing newer to look at.
+    if (from == m_curPitchSamplePos - m_samplesPerPitchBlock) return m_curPitchRecord.Pitch;
+    if (!m_circularBufferLo.ReadBuffer(m_newestLo, from, windowLen)) return 0.0f;
+    if (!m_circularBufferHi.ReadBuffer(m_newestHi, from, windowLen)) return 0.0f;
+    // The records keep the detector's memory of the last pitch as they left it.
+    const int prevPitchIdx = m_dsp->PrevPitchIdx();
+    const float pitch = DetectWindow(m_newestLo, m_newestHi);
+    m_dsp->SetPrevPitchIdx(prevPitchIdx);
+    return pitch;
 }
 
 void PitchTracker::AddPitchRecord(float pitch) {

@@ -81,6 +81,10 @@ public:
     void ProcessBuffer(const float* inBuffer, size_t length, int sampleCount = 0);
     void ProcessBuffer(std::span<const float> inBuffer, int sampleCount = 0);
     void Reset();
+    // The pitch of the newest window the buffers hold, detected as a record's is, without
+    // making a record: the records come on a fixed grid, up to a block behind the newest
+    // sample. 0 for none, or when fewer samples than a window are held.
+    float NewestPitch();
 
     int AddPitchDetected(PitchDetectedHandler handler);
     void RemovePitchDetected(int id);
@@ -89,6 +93,8 @@ private:
     void AddPitchRecord(float pitch);
     void FilterChunk(std::span<const float> chunk);
     void DetectAvailable();
+    // A record's two detections, 5 ms apart, on windows read into lo and hi.
+    float DetectWindow(std::vector<float>& lo, std::vector<float>& hi);
 
     std::unique_ptr<PitchDsp> m_dsp;
     CircularBuffer<float> m_circularBufferLo;
@@ -112,6 +118,8 @@ private:
     IIRFilter m_iirFilterLoHi;
     IIRFilter m_iirFilterHiLo;
     IIRFilter m_iirFilterHiHi;
+    std::vector<float> m_newestLo;
+    std::vector<float> m_newestHi;
     std::vector<float> m_inputChunk;  // sanitised copy of the chunk being filtered
     bool m_reportedNotSetUp = false;
 

@@ -25,6 +25,9 @@ Scores, over all takes:
   never found    notes that never begin to be reported (the note, after a frame without it)
                  between their start and 80 ms after their end (or the next note's start)
   delay          from a note's start to that first report, median and 90th percentile
+With --detail also per kind and variant, per rate, per note by how it begins (after silence,
+tongued, legato) and by register (the range's ends C5-D5 and C7-D7), and the wrong voiced
+frames by what was reported instead.
 """
 
 import argparse
@@ -234,21 +237,53 @@ def frames_aubio(method, wav, rate):
 
 # ---- scoring ----
 
+WRONG = ("none", "previous note", "a semitone or tone off", "octave off", "other")
+
+
+def wrong_kind(reported, key, previous):
+    if reported == 0:
+        return "none"
+    if reported == previous:
+        return "previous note"
+    if abs(reported - key) <= 2:
+        return "a semitone or tone off"
+    if abs(reported - key) % 12 == 0:
+        return "octave off"
+    return "other"
+
+
+def onset_kind(notes, i):
+    """How note i begins: after silence (or a breath of more than 0.1 s), tongued, or legato."""
+    if i == 0:
+        return "after silence"
+    gap = notes[i][1] - (notes[i - 1][1] + notes[i - 1][2])
+    return "after silence" if gap > 0.1 else "tongued" if gap > 0.01 else "legato"
+
+
+def register(key):
+    return "C5-D5" if key <= LOW + 2 else "C7-D7" if key >= HIGH - 2 else "D#5-B6"
+
+
 class Score:
     def __init__(self):
         self.voiced = self.right = self.silent = self.false = 0
         self.notes = self.missed = self.missed_long = 0
         self.delays = []
         self.missed_list = []
+        self.wrong = {w: 0 for w in WRONG}
 
-    def add(self, frames, notes, release, take):
-        times = [t for t, _ in frames]
+    def add(self, frames, notes, release, take, only=None):
+        """only: the indices of the notes to score (their silent frames are not scored)."""
         for i, (key, start, length) in enumerate(notes):
+            if only is not None and i not in only:
+                continue
             end = start + length
             for t, n in frames:
                 if start + ONSET_AFTER <= t <= end:
                     self.voiced += 1
                     self.right += n == key
+                    if n != key:
+                        self.wrong[wrong_kind(n, key, notes[i - 1][0] if i > 0 else None)] += 1
             # The first frame reporting the note after one that did not.
             until = end + FOUND_AFTER_END
             if i + 1 < len(notes):
@@ -267,6 +302,8 @@ class Score:
                 self.missed_list.append(f"{take} {key} at {start:.2f}s ({length * 1000:.0f} ms)")
             else:
                 self.delays.append(max(0.0, found - start))
+        if only is not None:
+            return
         spans = [(s, s + l + release) for _, s, l in notes]
         j = 0
         for t, n in frames:
@@ -276,15 +313,15 @@ class Score:
             if not inside:
                 self.silent += 1
                 self.false += n != 0
-        del times
 
     def row(self, name):
         d = sorted(self.delays)
 
         def pct(p):
             return d[min(len(d) - 1, int(p * len(d)))] * 1000 if d else float("nan")
+        silent = f"{100.0 * self.false / self.silent:5.2f} %" if self.silent else "      -"
         return (f"| {name:<15} | {100.0 * self.right / max(1, self.voiced):6.2f} % | "
-                f"{100.0 * self.false / max(1, self.silent):5.2f} % | {self.missed:3d} of {self.notes} "
+                f"{silent} | {self.missed:3d} of {self.notes} "
                 f"({self.missed_long:3d} of 80 ms or more) | {pct(0.5):5.0f} ms | {pct(0.9):5.0f} ms |")
 
 
@@ -324,6 +361,13 @@ def main():
                             frames = frames_aubio(s.split()[1], wav, rate)
                         totals[s].add(frames, notes, release, name)
                         parts.setdefault((s, kind, variant), Score()).add(frames, notes, release, name)
+                        parts.setdefault((s, "rate", f"{rate / 1000:g} kHz"), Score()).add(frames, notes, release, name)
+                        for group in (onset_kind, lambda ns, i: register(ns[i][0])):
+                            labels = {}
+                            for i in range(len(notes)):
+                                labels.setdefault(group(notes, i), set()).add(i)
+                            for label, only in labels.items():
+                                parts.setdefault((s, "notes", label), Score()).add(frames, notes, release, name, only)
     finally:
         if not args.keep and not args.work:
             shutil.rmtree(work, ignore_errors=True)
@@ -344,6 +388,17 @@ def main():
             for kind in KINDS:
                 for variant in VARIANTS:
                     print(parts[(s, kind, variant)].row(f"{s.split()[-1][:6]} {kind[:6]} {variant[:5]}"))
+        print()
+        print("| rate, or notes by onset and register | voiced right | silent voiced | never found | median delay | p90 delay |")
+        print("|---|---|---|---|---|---|")
+        for s in systems:
+            for group, label in sorted(k[1:] for k in parts if k[0] == s and k[1] in ("rate", "notes")):
+                print(parts[(s, group, label)].row(f"{s.split()[-1][:6]} {label}"))
+        print()
+        print("| wrong voiced frames | " + " | ".join(WRONG) + " |")
+        print("|---|" + "---|" * len(WRONG))
+        for s in systems:
+            print(f"| {s} | " + " | ".join(str(totals[s].wrong[w]) for w in WRONG) + " |")
         for s in systems:
             if totals[s].missed_list:
                 print(f"\n{s}: never found")

@@ -10,6 +10,8 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +25,7 @@
 #include "gameplay/endscreen/PauseMenuController.h"
 #include "menus/options/OptionsSceneController.h"
 #include "menus/startup/LanguageChooserDialog.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "tests/menus/startup/MenusFixture.h"
 
 namespace tovrik::menustest {
@@ -81,6 +84,7 @@ protected:
     }
     void TearDown() override {
         MainMenuSceneController::OpenOptionsMenu = nullptr;
+        engine::Renderer::SetBackend(nullptr);
         MenusFixture::TearDown();
     }
     void Open(LanguageZone zone = LanguageZone::en_gb) {
@@ -252,9 +256,53 @@ TEST_F(OptionsScreen, ALanguageChosenInTheOptionsRedrawsEveryVisibleLabelAtOnce)
     EXPECT_EQ(texts2("Main Menu Canvas/Profile Area Holder/Profile Area/Profile Name"), "Hallo, Ada!");
 }
 
-TEST_F(OptionsScreen, InAGameSceneTheBackArrowStillNamesItself) {
-    // A scene with no tooltips of its own, as the play scene under its pause menu.
+TEST_F(OptionsScreen, InAGameAChangeThatWaitsForARestartSaysSoInSight) {
     RegisterStandIn(SceneId::Game);
+    for (LanguageZone zone : {LanguageZone::en_gb, LanguageZone::es_es}) {
+        MakeProfile("Ada", zone);
+        ASSERT_TRUE(UserProfile::Load("Ada"));
+        OpenScene(SceneId::Game);
+        Language::Load(zone);
+        auto side = PauseMenuController::OpenOptionsMenu(nullptr, nullptr);
+        ASSERT_TRUE(side.object);
+        auto* o = side.object->GetComponent<OptionsSceneController>();
+        host.StepSeconds(1.3);  // unrolled
+        EXPECT_FALSE(o->IsRestartWarningShown());
+
+        // The note speed, well along its track.
+        const Rect track = ScreenRect(Row("Note Speed"));
+        host.MouseMove({track.xMin() + track.width * 0.8f, track.center().y});
+        host.MouseButton(0, true);
+        host.Step();
+        host.MouseButton(0, false);
+        host.Step(2);
+        ASSERT_TRUE(o->IsRestartWarningShown());
+        engine::TextUGUI* warning = o->needsRestartWarningText.get();
+        const Rect shown = ScreenRect(warning->gameObject());
+        EXPECT_TRUE(Inside(shown, Rect(0, 0, 1280, 720)));
+        EXPECT_TRUE(Inside(shown, ScreenRect(GameObject::Find("Options Menu/Panel/Papyrus Bottom"))))
+            << "on the roll, in sight at every scroll position";
+        EXPECT_FALSE(shown.Overlaps(ScreenRect(o->versionText->gameObject())));
+        EXPECT_FALSE(warning->textInfo().overflows) << LanguageTypeExtensions::ToZoneName(zone);
+        EXPECT_EQ(warning->text(), Language::Get("tovrik/options-menu/restart-warning"));
+        host.PressKey(engine::KeyCode::Escape);
+        ASSERT_TRUE(host.StepUntil([] { return GameObject::Find(kDialog) == nullptr; }, 60));
+        UserProfile::UnLoad();
+    }
+}
+
+TEST_F(OptionsScreen, InAGameSceneTheBackArrowStillNamesItself) {
+    // A scene with no tooltips of its own and a world behind its menus, as the play scene
+    // under its pause menu.
+    SceneIdExtensions::Register(SceneId::Game, [](engine::Scene&) {
+        auto* cam = GameObject::Create("World Camera")->AddComponent<engine::Camera>();
+        cam->transform()->setPosition({0, 0, -10});
+        cam->depth = -10;
+        auto* sky = GameObject::Create("Sky");
+        sky->transform()->setLocalScale({20, 20, 1});
+        auto red = test::SolidTexture(100, 100, {255, 0, 0});
+        sky->AddComponent<engine::SpriteRenderer>(engine::Sprite::Create(red, {0, 0, 100, 100}));
+    });
     MakeProfile("Ada", LanguageZone::en_gb);
     ASSERT_TRUE(UserProfile::Load("Ada"));
     OpenScene(SceneId::Game);
@@ -269,6 +317,16 @@ TEST_F(OptionsScreen, InAGameSceneTheBackArrowStillNamesItself) {
         ASSERT_NE(m, nullptr) << opening;
         EXPECT_TRUE(m->isShowingTooltip()) << opening;
         EXPECT_EQ(m->tooltipText->text(), "Back") << opening;
+        // The tooltip's camera draws the tooltip only, not the world once more over the dialog.
+        engine::Renderer::SetBackend(engine::CreateSoftwareRenderBackend(1280, 720));
+        engine::Renderer::Render();
+        std::vector<engine::Color32> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(engine::Renderer::Backend()->ReadPixels(pixels, w, h));
+        engine::Renderer::SetBackend(nullptr);
+        const engine::Vector2 paper = View().center();
+        const engine::Color32 under = pixels[size_t(paper.y) * w + size_t(paper.x)];
+        EXPECT_FALSE(test::Near(under, {255, 0, 0}, 40)) << opening << ": the world covers the dialog " << under;
         host.PressKey(engine::KeyCode::Escape);
         ASSERT_TRUE(host.StepUntil([] { return GameObject::Find(kDialog) == nullptr; }, 60)) << opening;
     }

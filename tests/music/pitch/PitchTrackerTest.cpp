@@ -174,6 +174,51 @@ TEST_P(TrackerAtGameRates, OnsetIsPickedUpWithinAFewRecords) {
     EXPECT_LE(firstPitched, 3);
 }
 
+// The look at the newest window, once a frame, hears an onset up to a record's block sooner
+// than the records, and leaves the records as they would have been without it.
+TEST_P(TrackerAtGameRates, NewestWindowHearsTheOnsetFirstAndLeavesTheRecords) {
+    const double sr = GetParam().rate;
+    const int frame = static_cast<int>(sr / 60);
+    Tracker looking(sr), plain(sr);
+    EXPECT_EQ(looking.tracker.NewestPitch(), 0.0f);  // nothing held yet
+    // Notes that start at several offsets from the record grid, with silence between.
+    const auto notes = [sr](Signal tone) -> Signal {
+        return [=](int64_t n) {
+            const int64_t inCycle = n % static_cast<int64_t>(0.5 * sr);
+            const int64_t onset = static_cast<int64_t>(0.2 * sr) + (n / static_cast<int64_t>(0.5 * sr)) * 97;
+            return inCycle >= onset && inCycle < onset + static_cast<int64_t>(0.2 * sr) ? tone(n) : 0.0f;
+        };
+    };
+    // Each tracker its own copy: the breath noise is drawn as the samples are made.
+    const Signal heard = notes(Recorder(MidiToHz(79), sr)), heardPlain = notes(Recorder(MidiToHz(79), sr));
+    int sooner = 0, later = 0;
+    bool newestHeard = false, recordHeard = false;
+    for (int f = 0; f < static_cast<int>(3.0 * 60); ++f) {
+        const size_t before = looking.records.size();
+        looking.Feed(heard, static_cast<double>(frame) / sr, frame);
+        plain.Feed(heardPlain, static_cast<double>(frame) / sr, frame);
+        int newest = 0, cents = 0;
+        PitchDsp::PitchToMidiNote(looking.tracker.NewestPitch(), newest, cents);
+        bool recordPitched = false;
+        for (size_t i = before; i < looking.records.size(); ++i) recordPitched |= looking.records[i].Pitch > 0;
+        if (newest != 0) EXPECT_EQ(newest, 79) << "frame " << f;
+        // The first frame of each note that hears it: the newest window never comes later.
+        if ((newest != 0 || recordPitched) && !newestHeard && !recordHeard) {
+            sooner += newest != 0 && !recordPitched;
+            later += newest == 0;
+        }
+        newestHeard = newest != 0;
+        recordHeard = recordPitched;
+    }
+    EXPECT_GT(sooner, 0);
+    EXPECT_EQ(later, 0);
+    ASSERT_EQ(looking.records.size(), plain.records.size());
+    for (size_t i = 0; i < plain.records.size(); ++i) {
+        EXPECT_EQ(looking.records[i].Pitch, plain.records[i].Pitch) << i;
+        EXPECT_EQ(looking.records[i].MidiNote, plain.records[i].MidiNote) << i;
+    }
+}
+
 // A jump of an octave (and a tone whose second harmonic is stronger than its fundamental)
 // must not be reported as another note: at most a record of 0 where the windows straddle.
 TEST_P(TrackerAtGameRates, OctaveTrapsAreNotMisreported) {
