@@ -248,8 +248,10 @@ void BuildHud(GameController* c, engine::Camera* uiCamera, Transform* hud) {
     // The panel's lower fifth is its pointer: both lines stay above it.
     GameObject* score = Rect("Score", hud, {1, 1}, {-160, -84}, {260, 130});
     shownWhilePlaying(score);
-    ImageOn(score, Art(kMenus, "Tooltip"))->raycastTarget = false;
+    engine::Image* panel = ImageOn(score, Art(kMenus, "Tooltip"));
+    panel->raycastTarget = false;
     auto* updater = score->AddComponent<ScoreLabelUpdater>();
+    updater->Panel.Reset(panel);
     engine::TextUGUI* caption = Label("Score Caption", score->transform(), {0.5f, 1}, {0, -32}, {240, 36}, 26);
     caption->gameObject()->AddComponent<LocalizedText>()->ID = "score";
     updater->StaticLabel.Reset(caption);

@@ -19,6 +19,7 @@ void ScoreLabelUpdater::OnDestroy() {
 void ScoreLabelUpdater::SetLabelsShown(bool shown) {
     if (Label) Label->setEnabled(shown);
     if (StaticLabel) StaticLabel->setEnabled(shown);
+    if (Panel) Panel->setEnabled(shown);
 }
 
 void ScoreLabelUpdater::UpdateLabel(float songTime) {

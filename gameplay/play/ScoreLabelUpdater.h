@@ -2,6 +2,7 @@
 // The running score label; hidden for the first seconds of every start, then popped in.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/TextUGUI.h"
 #include "gameplay/play/ScoreManager.h"
 #include "gameplay/play/SongPlayer.h"
@@ -14,6 +15,8 @@ public:
 
     engine::Ref<engine::TextUGUI> Label;
     engine::Ref<engine::TextUGUI> StaticLabel;
+    // The picture behind both labels, hidden with them (none: nothing behind them).
+    engine::Ref<engine::Graphic> Panel;
     engine::Ref<SongPlayer> GamePlayer;
     engine::Ref<ScoreManager> scoreManager;
     float DelayUntilEnabled = 2.5f;

@@ -95,6 +95,8 @@ public:
     // What the list shows (read by its owners and tests).
     const std::vector<engine::Ref<SongObject>>& songs() const { return songs_; }
     const std::vector<SongInfoPtr>& songInfos() const { return songInfos_; }
+    // The player's song folders the last Custom list could not read.
+    const std::vector<std::string>& leftOutFolders() const { return leftOutFolders_; }
     engine::GameObject* currentSelectedObject() const { return currentSelectedObject_.get(); }
     void setCurrentSelectedObject(engine::GameObject* object);
     const KeyboardItemListSelector& KeyboardSelector() const { return keyboardSelector_; }
@@ -165,6 +167,7 @@ private:
     engine::RoutineHandle checkPreviewDownloadRoutine_;
     engine::RoutineHandle resetScrollRoutine_;
     std::vector<SongInfoPtr> songInfos_;
+    std::vector<std::string> leftOutFolders_;
     float lastListItemSelectionTime_ = 0;
     bool hasJustPressedKey_ = false;
     std::optional<engine::KeyCode> lastListItemSelectionKey_;

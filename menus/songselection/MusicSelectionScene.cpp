@@ -24,6 +24,7 @@
 #include "framework/input/InputContextComponent.h"
 #include "framework/input/InputContextManager.h"
 #include "framework/input/PointerInput.h"
+#include "framework/localization/LocalizedText.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/widgets/ButtonAddons.h"
 #include "framework/dialogs/DialogTemplates.h"
@@ -338,9 +339,32 @@ void BuildScene(engine::Scene&) {
     controller->mainListButton = engine::Ref<engine::Button>(
         SceneButton(global->transform(), "Main List Button", {0, 0}, {70, 70}, "Button Playlist"));
 
+    // The player's own songs: a switch over its caption on a plate in the corner the main-list
+    // button takes in the pack view; the whole plate is clickable.
     GameObject* toggleObject = GameObject::CreateUI("Custom List Toggle", global->transform());
-    Place(toggleObject, {0, 0}, {0, 0}, {200, 70}, {60, 60});
-    controller->customListToggle = engine::Ref<engine::Toggle>(toggleObject->AddComponent<engine::Toggle>());
+    Place(toggleObject, {0, 0}, {0, 0}, {82, 66}, {148, 110});
+    auto* plate = toggleObject->AddComponent<engine::Image>();
+    plate->setSprite(MenuSprite("Panel"));
+    GameObject* off = GameObject::CreateUI("Switch", toggleObject->transform());
+    Centered(off, {0, 20}, {96, 56});
+    off->AddComponent<engine::Image>()->setSprite(MenuSprite("Toggle Off"));
+    off->GetComponent<engine::Image>()->raycastTarget = false;
+    GameObject* on = GameObject::CreateUI("Checkmark", off->transform());
+    Stretch(on);
+    auto* onImage = on->AddComponent<engine::Image>();
+    onImage->setSprite(MenuSprite("Toggle On"));
+    onImage->raycastTarget = false;
+    engine::TextUGUI* caption = AddText(toggleObject->transform(), "Label", 24, {0, -28}, {136, 36});
+    caption->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    caption->settings().autoSize = true;
+    caption->settings().fontSizeMin = 14;
+    caption->settings().fontSizeMax = 24;
+    caption->gameObject()->AddComponent<LocalizedText>()->ID = "tovrik/music-selection/my-songs";
+    auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+    toggle->targetGraphic = engine::Ref<engine::Graphic>(plate);
+    toggle->graphic = engine::Ref<engine::Graphic>(onImage);
+    toggle->setIsOn(false);
+    controller->customListToggle = engine::Ref<engine::Toggle>(toggle);
     GameObject* sliderObject = GameObject::CreateUI("Auto Play Slider", global->transform());
     Place(sliderObject, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 30});
     auto* slider = sliderObject->AddComponent<engine::Slider>();

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/TextUGUI.h"
 #include "framework/events/Events.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
@@ -387,6 +388,30 @@ TEST(PlayField, TheTailParticlesFollowARecorderTypeChange) {
     UserProfile::Active()->SetRecorderType(RecorderType::Baroque);
     f.host.Step();
     EXPECT_GT(check(&Flute::FluteIndexToLaneBaroque), 0) << "no note changes its lane";
+}
+
+// The score panel stays away, panel and all, for the first seconds of a start, then pops in
+// with its caption and number; a seek back to the start hides it again.
+TEST(ScorePanel, ComesWithItsNumberAfterTheFirstSeconds) {
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    auto* panel = Find<engine::Image>("Play Canvas/Score");
+    auto* number = Find<engine::TextUGUI>("Play Canvas/Score/Score Label");
+    auto* caption = Find<engine::TextUGUI>("Play Canvas/Score/Score Caption");
+    ASSERT_TRUE(panel && number && caption);
+    auto shown = [&] {
+        const int n = panel->isActiveAndEnabled() + number->isActiveAndEnabled() + caption->isActiveAndEnabled();
+        EXPECT_TRUE(n == 0 || n == 3) << "the panel and its labels part";
+        return n == 3;
+    };
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->IsPlaying(); }));
+    f.host.Step(5);
+    EXPECT_FALSE(shown()) << "an empty panel at the start";
+    ASSERT_TRUE(f.host.StepUntil([&] { return f.controller->SongTime() > 2.6f; }, 60 * 10));
+    EXPECT_TRUE(shown());
+    GameController::RestartSongAtNormalizedTime(0);
+    f.host.Step(3);
+    EXPECT_FALSE(shown());
 }
 
 TEST(ProgressBar, APressOnTheBarSeeksThereInTrainingMode) {
