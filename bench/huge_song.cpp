@@ -1,6 +1,7 @@
 // A player's song folder whose score holds 100,000 notes: loading the play scene, and leaving
-// it. Each must stay well under a second; destroying many objects costs time in proportion
-// to their number.
+// it with monsters in flight. Each must stay well under a second; destroying many objects
+// costs time in proportion to their number. Two tempos: a playable one, where some fifty
+// monsters fly at a time, and one so fast that all 100,000 are in flight at once.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,16 +24,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kNotes = 100000;
 
-// One 4/4 measure of 100,000 notes at a quarter of 120: two seconds in which every note is in
-// flight at once.
-std::string HugeScore() {
+// 100,000 sixty-fourth notes, a quarter at `perMinute`.
+std::string HugeScore(int perMinute) {
     static const char* steps[] = {"C", "D", "E", "F", "G", "A", "B"};
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
         "<score-part id=\"P1\"><part-name>Recorder</part-name></score-part></part-list><part id=\"P1\">"
         "<measure number=\"1\"><attributes><divisions>25000</divisions><time><beats>4</beats>"
         "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes><direction>"
-        "<direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>120</per-minute></metronome>"
+        "<direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>" + std::to_string(perMinute) + "</per-minute></metronome>"
         "</direction-type></direction>";
     for (int i = 0; i < kNotes; ++i)
         xml += std::string("<note><pitch><step>") + steps[i % 7] +
@@ -41,11 +41,12 @@ std::string HugeScore() {
 }
 
 void BM_HugeSongLoadAndLeave(benchmark::State& state) {
+    const int perMinute = static_cast<int>(state.range(0));
     const fs::path storage = fs::temp_directory_path() / "tovrik-bench-huge-song";
     fs::remove_all(storage);
     const fs::path folder = storage / "Music/Custom/huge";
     fs::create_directories(folder);
-    std::ofstream(folder / "score.xml") << HugeScore();
+    std::ofstream(folder / "score.xml") << HugeScore(perMinute);
     const fs::path builtIn = fs::path(TOVRIK_RESOURCES_DIR) / "Songs/Main/first-note";
     for (const char* f : {"melody.ogg", "backing.ogg"}) fs::copy_file(builtIn / f, folder / f);
 
@@ -64,7 +65,7 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
     tovrik::GameScene::Register();
     engine::SceneManager::Register("Elsewhere", [](engine::Scene&) { engine::GameObject::Create("Elsewhere"); });
 
-    double loadSeconds = 0, leaveSeconds = 0;
+    double loadSeconds = 0, leaveSeconds = 0, inFlight = 0;
     for (auto _ : state) {
         auto song = std::make_shared<tovrik::SongInfo>();
         song->path = "Music/Custom/huge";
@@ -86,8 +87,13 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
             break;
         }
         loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        // Into the song, with monsters in flight.
-        for (int i = 0; i < 120; ++i) engine::Engine::Get().RunFrame();
+        // Into the song; it is left with monsters in flight, before a missed note ends it.
+        for (int i = 0; i < 10; ++i) engine::Engine::Get().RunFrame();
+        if (c->HasEnded() || c->noteObjects().empty()) {
+            state.SkipWithError("no monsters in flight when the song is left");
+            break;
+        }
+        inFlight += static_cast<double>(c->noteObjects().size());
 
         start = Clock::now();
         engine::SceneManager::LoadScene("Elsewhere");
@@ -96,9 +102,11 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
     }
     state.counters["load_s"] = benchmark::Counter(loadSeconds, benchmark::Counter::kAvgIterations);
     state.counters["leave_s"] = benchmark::Counter(leaveSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["in_flight"] = benchmark::Counter(inFlight, benchmark::Counter::kAvgIterations);
     engine::Engine::Get().Shutdown();
     fs::remove_all(storage);
 }
-BENCHMARK(BM_HugeSongLoadAndLeave)->Unit(benchmark::kMillisecond)->Iterations(2);
+// 120: about fifty in flight; 600,000: the whole score within the lead time.
+BENCHMARK(BM_HugeSongLoadAndLeave)->Arg(120)->Arg(600000)->ArgName("per_minute")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

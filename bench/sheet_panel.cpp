@@ -87,7 +87,10 @@ void BM_OpenSheetPanel(benchmark::State& state, const char* song, bool raster) {
     engine::Engine::Get().Shutdown();
 }
 // Each opening is followed by about 60 unmeasured frames of closing and showing another song.
+// The built-in songs with the most measures (greensleeves), the most notes (minuet-in-g) and
+// the longest playing time (largo).
 BENCHMARK_CAPTURE(BM_OpenSheetPanel, greensleeves, "greensleeves", false)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_OpenSheetPanel, minuet_in_g, "minuet-in-g", false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_OpenSheetPanel, largo, "largo", false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_OpenSheetPanel, greensleeves_software_raster, "greensleeves", true)
     ->Unit(benchmark::kMillisecond)

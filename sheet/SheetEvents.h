@@ -80,9 +80,25 @@ public:
     static constexpr float EndTimeAllowance = 0.0625f;
     static constexpr float MinRestLength = 0.0625f;
 
+    static constexpr int MaxRestsPerFilling = 100;
+
     Measure(float time, std::shared_ptr<TimeSignatureEvent> timeSignature);
     // Throws std::invalid_argument when the event starts outside the measure.
     void AddEvent(std::shared_ptr<LastingEvent> event);
+    // Rests from `from` to `to` (clipped to the measure's end): whole strong beats, a beat
+    // unit, half beats, then what is left; a LoopAvoidedException past MaxRestsPerFilling.
+    void FillWithRests(float from, float to);
+
+    // Events sorted by time, split into measures from 0 (each starting with the signature in
+    // force there and holding the tempos that fall in it), every gap filled with rests.
+    // std::invalid_argument without a signature or for one without length.
+    static std::vector<std::shared_ptr<Measure>> GenerateMeasuresFrom(
+        const std::vector<std::shared_ptr<LastingEvent>>& events,
+        const std::vector<std::shared_ptr<TimeSignatureEvent>>& timeSignatures,
+        const std::vector<std::shared_ptr<TempoEvent>>& tempos);
+    // Notes over a bar line, and notes no single figure shows over their beat unit's end, are
+    // cut there into chains of tied notes (TiedNote), the pieces kept in time order.
+    static void CalculateTies(const std::vector<std::shared_ptr<Measure>>& measures);
     bool IsEmpty() const;
     std::string ToString() const;
 

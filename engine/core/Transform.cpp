@@ -15,9 +15,12 @@ Transform* Transform::parent() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    if (matrixVersion_ == geometryVersion_) return matrix_;
     Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
     Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    matrix_ = p ? p->localToWorldMatrix() * local : local;
+    matrixVersion_ = geometryVersion_;
+    return matrix_;
 }
 
 Vector3 Transform::position() const {
@@ -37,7 +40,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(Quaternion q) {
     Transform* p = parent();
-    localRotation_ = p ? p->rotation().inverse() * q : q;
+    setLocalRotation(p ? p->rotation().inverse() * q : q);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -189,9 +192,12 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 Rect RectTransform::rect() const {
+    if (rectVersion_ == geometryVersion()) return rect_;
     Vector2 ps = ParentSize();
     Vector2 size{ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    rectVersion_ = geometryVersion();
+    return rect_;
 }
 
 Vector3 RectTransform::localPosition() const {
@@ -203,6 +209,7 @@ void RectTransform::setLocalPosition(Vector3 p) {
     Vector2 ref = AnchorReference();
     anchoredPosition_ = {p.x - ref.x, p.y - ref.y};
     localPosition_.z = p.z;
+    GeometryChanged();
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -217,12 +224,14 @@ void RectTransform::setOffsetMin(Vector2 v) {
     Vector2 offset = v - offsetMin();
     sizeDelta_ -= offset;
     anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+    GeometryChanged();
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
     Vector2 offset = v - offsetMax();
     sizeDelta_ += offset;
     anchoredPosition_ += Vector2::Scale(offset, pivot_);
+    GeometryChanged();
 }
 
 void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
@@ -244,6 +253,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 ps = ParentSize();
     if (i == 0) sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
     else sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+    GeometryChanged();
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
@@ -259,6 +269,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
         sizeDelta_.x = size;
         anchoredPosition_.x = end ? -inset - size * (1 - pivot_.x) : inset + size * pivot_.x;
     }
+    GeometryChanged();
 }
 
 }  // namespace engine

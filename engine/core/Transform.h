@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale in a tree; RectTransform adds the anchored layout of user interfaces.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -15,13 +16,22 @@ public:
 
     // Local space.
     virtual Vector3 localPosition() const { return localPosition_; }
-    virtual void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    virtual void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        GeometryChanged();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q; }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        GeometryChanged();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        GeometryChanged();
+    }
 
     // World space.
     Vector3 position() const;
@@ -39,7 +49,7 @@ public:
     Vector3 TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
     Vector3 InverseTransformVector(Vector3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
     void Translate(Vector3 delta) { setLocalPosition(localPosition() + delta); }
-    void Rotate(Vector3 eulers) { localRotation_ = localRotation_ * Quaternion::Euler(eulers); }
+    void Rotate(Vector3 eulers) { setLocalRotation(localRotation_ * Quaternion::Euler(eulers)); }
 
     // Tree.
     Transform* parent() const;
@@ -57,6 +67,12 @@ public:
     Transform* Find(std::string_view path) const;
     void DetachChildren();
 
+    // Any change to any transform or to the tree. Matrices and rectangles are cached until the
+    // next one, so a frame that reads the same tree many times (drawing, raycasts) computes
+    // each only once.
+    static void GeometryChanged() { ++geometryVersion_; }
+    static uint64_t geometryVersion() { return geometryVersion_; }
+
 protected:
     bool IsStepped() const override { return false; }
     Vector3 localPosition_{};
@@ -64,6 +80,9 @@ protected:
 private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    static inline uint64_t geometryVersion_ = 1;
+    mutable uint64_t matrixVersion_ = 0;
+    mutable Matrix4x4 matrix_;
 };
 
 class RectTransform : public Transform {
@@ -72,16 +91,31 @@ public:
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
     Vector2 anchorMin() const { return anchorMin_; }
-    void setAnchorMin(Vector2 v) { anchorMin_ = v; }
+    void setAnchorMin(Vector2 v) {
+        anchorMin_ = v;
+        GeometryChanged();
+    }
     Vector2 anchorMax() const { return anchorMax_; }
-    void setAnchorMax(Vector2 v) { anchorMax_ = v; }
+    void setAnchorMax(Vector2 v) {
+        anchorMax_ = v;
+        GeometryChanged();
+    }
     Vector2 pivot() const { return pivot_; }
     // Moves the rectangle around its new pivot, as editing the pivot does.
-    void setPivot(Vector2 v) { pivot_ = v; }
+    void setPivot(Vector2 v) {
+        pivot_ = v;
+        GeometryChanged();
+    }
     Vector2 anchoredPosition() const { return anchoredPosition_; }
-    void setAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
+    void setAnchoredPosition(Vector2 v) {
+        anchoredPosition_ = v;
+        GeometryChanged();
+    }
     Vector2 sizeDelta() const { return sizeDelta_; }
-    void setSizeDelta(Vector2 v) { sizeDelta_ = v; }
+    void setSizeDelta(Vector2 v) {
+        sizeDelta_ = v;
+        GeometryChanged();
+    }
     Vector2 offsetMin() const;
     void setOffsetMin(Vector2 v);
     Vector2 offsetMax() const;
@@ -109,6 +143,8 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{};
     Vector2 sizeDelta_{100, 100};
+    mutable uint64_t rectVersion_ = 0;
+    mutable Rect rect_;
 };
 
 }  // namespace engine

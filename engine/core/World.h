@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -45,7 +46,10 @@ public:
     int SteppedCount() const;
     // Bumped by every change of parent, sibling order or activity.
     uint64_t HierarchyVersion() const { return hierarchyVersion_; }
-    void BumpHierarchy() { ++hierarchyVersion_; }
+    void BumpHierarchy() {
+        ++hierarchyVersion_;
+        Transform::GeometryChanged();
+    }
 
     void Reset();
 

@@ -35,6 +35,9 @@ struct DrawQuad {
     // Normalized texture coordinates, y up (0 = the texture's bottom row). A negative
     // width or height mirrors the picture.
     Rect uv{0, 0, 1, 1};
+    // Texture coordinates per corner (normalized, y up) instead of `uv`.
+    bool cornerUVs = false;
+    Vector2 uvs[4];
     // Screen pixels, y up: bottom-left, top-left, top-right, bottom-right.
     Vector2 corners[4];
     Color color = Color::white();  // multiplies the texture, alpha included

@@ -31,6 +31,7 @@ std::shared_ptr<Sprite> LoadSprite(const fs::path& file) {
     Rect rect{0, 0, float(tex->width()), float(tex->height())};
     Vector2 pivot{0.5f, 0.5f};
     float ppu = 100;
+    Vector4 border;
     if (auto json = ReadSideCar(file, ".sprite.json")) {
         auto doc = nlohmann::json::parse(*json, nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
@@ -51,9 +52,17 @@ std::shared_ptr<Sprite> LoadSprite(const fs::path& file) {
             if (doc.contains("pivot") && num(doc["pivot"], 2))
                 pivot = {doc["pivot"][0].get<float>(), doc["pivot"][1].get<float>()};
             if (doc.contains("pixelsPerUnit") && doc["pixelsPerUnit"].is_number()) ppu = doc["pixelsPerUnit"].get<float>();
+            if (doc.contains("border")) {
+                auto& b = doc["border"];
+                if (num(b, 4) && std::all_of(b.begin(), b.end(), [](auto& v) { return v.template get<float>() >= 0; }))
+                    border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+                else
+                    Log::Error("Sprite " + file.string() + ": border must be [left, bottom, right, top], none below 0");
+            }
         }
     }
     auto s = Sprite::Create(tex, rect, pivot, ppu);
+    if (s) s->setBorder(border);
     if (s) s->setName(file.stem().string());
     return s;
 }

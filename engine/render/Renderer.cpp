@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -38,23 +40,57 @@ void ForgetTexture(uint64_t id) {
     if (auto* b = S().backend.get()) b->ForgetTexture(id);
 }
 
-std::vector<int> TreePath(const Transform* t) {
-    std::vector<int> path;
-    for (; t; t = t->parent()) path.push_back(t->GetSiblingIndex());
-    std::reverse(path.begin(), path.end());
-    return path;
-}
+// Sibling indices of every child of each parent asked about, worked out once per parent: a
+// parent of many children costs time in proportion to their number, not its square.
+class SiblingIndices {
+public:
+    int Of(const Transform* t) {
+        const GameObject* go = t->gameObject();
+        const GameObject* parent = go->parent();
+        if (!parent) return t->GetSiblingIndex();
+        if (indexed_.insert(parent).second) {
+            const auto& children = parent->children();
+            for (size_t i = 0; i < children.size(); ++i) index_[children[i].get()] = static_cast<int>(i);
+        }
+        return index_[go];
+    }
+
+private:
+    std::unordered_set<const GameObject*> indexed_;
+    std::unordered_map<const GameObject*, int> index_;
+};
 
 void RefreshOrder(State& s) {
     uint64_t hv = World::Get().HierarchyVersion(), lv = RendererComponent::ListVersion();
     if (hv == s.orderedHierarchy && lv == s.orderedList) return;
     s.orderedHierarchy = hv;
     s.orderedList = lv;
-    std::vector<std::pair<std::vector<int>, RendererComponent*>> keyed;
-    for (RendererComponent* r : RendererComponent::All()) keyed.emplace_back(TreePath(r->transform()), r);
-    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    // Each renderer's tree path (sibling indices from the root down), all in one buffer.
+    struct Keyed {
+        size_t begin, end;
+        RendererComponent* renderer;
+    };
+    const auto& all = RendererComponent::All();
+    SiblingIndices siblings;
+    std::vector<int> paths;
+    paths.reserve(all.size() * 8);
+    std::vector<Keyed> keyed;
+    keyed.reserve(all.size());
+    for (RendererComponent* r : all) {
+        const size_t begin = paths.size();
+        for (const Transform* t = r->transform(); t; t = t->parent()) paths.push_back(siblings.Of(t));
+        std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(begin), paths.end());
+        keyed.push_back({begin, paths.size(), r});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&paths](const Keyed& a, const Keyed& b) {
+        return std::lexicographical_compare(paths.begin() + static_cast<std::ptrdiff_t>(a.begin),
+                                            paths.begin() + static_cast<std::ptrdiff_t>(a.end),
+                                            paths.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                                            paths.begin() + static_cast<std::ptrdiff_t>(b.end));
+    });
     s.ordered.clear();
-    for (auto& [k, r] : keyed) s.ordered.emplace_back(r);
+    s.ordered.reserve(keyed.size());
+    for (const Keyed& k : keyed) s.ordered.emplace_back(k.renderer);
 }
 
 bool Overlaps(const Rect& view, const Bounds& b) {

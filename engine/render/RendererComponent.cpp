@@ -1,7 +1,5 @@
 #include "engine/render/RendererComponent.h"
 
-#include <algorithm>
-
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -23,25 +21,33 @@ const std::vector<RendererComponent*>& RendererComponent::All() { return Listed(
 
 RendererComponent::~RendererComponent() {
     ++g_listVersion;
-    if (listed_) {
-        auto& l = Listed();
-        l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    }
+    Unlist();
 }
 
 void RendererComponent::OnEnable() {
-    if (!listed_) Listed().push_back(this);
+    if (!listed_) {
+        listIndex_ = Listed().size();
+        Listed().push_back(this);
+    }
     ++g_listVersion;
     listed_ = true;
 }
 
 void RendererComponent::OnDisable() {
-    if (listed_) {
-        auto& l = Listed();
-        l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    }
-    listed_ = false;
+    Unlist();
     ++g_listVersion;
+}
+
+// The last renderer takes the leaving one's place: many renderers leaving at once (a scene
+// of thousands unloaded) cost time in proportion to their number.
+void RendererComponent::Unlist() {
+    if (!listed_) return;
+    auto& l = Listed();
+    RendererComponent* last = l.back();
+    l[listIndex_] = last;
+    last->listIndex_ = listIndex_;
+    l.pop_back();
+    listed_ = false;
 }
 
 }  // namespace engine

@@ -53,6 +53,8 @@ protected:
 private:
     friend class Renderer;
     friend class RendererHost;
+    void Unlist();
+    size_t listIndex_ = 0;  // the place in All() while listed
     bool hosted_ = false;  // drawn by a RendererHost this frame, not by the cameras
     bool listed_ = false;
     bool visible_ = false;

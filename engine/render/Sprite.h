@@ -34,6 +34,11 @@ public:
     Bounds bounds() const;
     // Normalized texture coordinates of `rect`.
     Rect uv() const;
+    // The sliced image's borders in pixels: left, bottom, right, top. The corners keep their
+    // size, the edges stretch along and the middle both ways. All 0: not sliced.
+    Vector4 border() const { return border_; }
+    void setBorder(Vector4 b) { border_ = b; }
+    bool hasBorder() const { return border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0; }
 
     Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float ppu);
 
@@ -42,6 +47,7 @@ private:
     Rect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_;
+    Vector4 border_;
 };
 
 }  // namespace engine

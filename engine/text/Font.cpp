@@ -222,7 +222,29 @@ bool Font::AddCharacters(std::string_view utf8, std::u32string* missing, bool bo
     return AddCharacters(DecodeUtf8(utf8), missing, bold);
 }
 
+Font* Font::AtPixelSize(int pixels) {
+    if (pixels < kMinPixelSize || pixels > kMaxPixelSize) return nullptr;
+    if (pixels == options_.samplingPointSize) return this;
+    return Sized(pixels).get();
+}
+
+std::shared_ptr<Font> Font::Sized(int pixels) {
+    auto it = sized_.find(pixels);
+    if (it != sized_.end()) return it->second;
+    FontCreateOptions o = options_;
+    o.samplingPointSize = pixels;
+    // Small sizes need small pages; more come when one fills.
+    o.atlasSize = std::clamp(pixels * 16, 128, options_.atlasSize);
+    o.multiAtlas = true;
+    auto f = Create(file_, faceIndex_, o);
+    if (f && boldFont && boldFont.get() != this)
+        f->boldFont = boldFont->samplingPointSize() == pixels ? boldFont : boldFont->Sized(pixels);
+    return sized_[pixels] = f;
+}
+
 void Font::ClearGlyphs() {
+    for (auto& [size, f] : sized_)
+        if (f) f->ClearGlyphs();
     glyphs_.clear();
     for (auto& page : atlases_) page->Reinitialize(0, 0);
     pagesUsed_ = 0;

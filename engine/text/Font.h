@@ -1,6 +1,8 @@
 #pragma once
 // A font: a FreeType face sampled at one pixel size into glyph atlases, plus an ordered list of
-// fallback fonts searched for characters this face lacks. Text of any size scales the glyphs.
+// fallback fonts searched for characters this face lacks. Text is laid out with the glyphs of
+// that size; drawing takes each glyph from the same face sampled at the size it is drawn
+// (AtPixelSize), so text stays crisp at every size.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -61,6 +63,11 @@ public:
     // The glyph from this font or its fallbacks; `from` receives the font that had it.
     const Glyph* FindGlyph(char32_t c, bool bold = false, Font** from = nullptr);
 
+    // The same face (and bold face) sampled at another pixel size, made on first use and kept;
+    // itself at its own size. Null outside the sizes text is drawn at (kMinPixelSize..kMaxPixelSize).
+    static constexpr int kMinPixelSize = 4, kMaxPixelSize = 256;
+    Font* AtPixelSize(int pixels);
+
     // Drops every glyph and shrinks the atlas to nothing (pages come back on demand).
     void ClearGlyphs();
     int glyphCount() const { return static_cast<int>(glyphs_.size()); }
@@ -87,6 +94,7 @@ public:
 
 private:
     const Glyph* Rasterize(char32_t c, bool bold);
+    std::shared_ptr<Font> Sized(int pixels);
     bool Pack(int w, int h, int& x, int& y, int& page);
 
     std::unique_ptr<Impl> impl_;
@@ -95,6 +103,7 @@ private:
     FontCreateOptions options_;
     float ascender_ = 0, descender_ = 0, lineHeight_ = 0;
     std::map<std::pair<char32_t, bool>, Glyph> glyphs_;
+    std::map<int, std::shared_ptr<Font>> sized_;
     std::vector<std::shared_ptr<Texture>> atlases_;
     // Shelf packing state of the last page.
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

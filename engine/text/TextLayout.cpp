@@ -387,6 +387,8 @@ TextInfo LayoutAt(const TextSettings& st, Parsed parsed, float fontSize) {
                 ci.corners[3] = {x1 + slantBottom, y0};
                 ci.texture = el.glyph->texture;
                 ci.uv = el.glyph->uv;
+                ci.font = el.from;
+                ci.syntheticBold = el.glyph->bold;
                 ci.isVisible = !IsSpace(el.ch);
                 const auto& pages = el.from->atlases();
                 if (el.glyph->page >= 0 && el.glyph->page < int(pages.size())) {
@@ -540,6 +542,40 @@ int TextInfo::FindLink(Vector2 p) const {
         for (auto& r : links[i].rects)
             if (p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax()) return int(i);
     return -1;
+}
+
+bool TextLayout::GlyphAtScale(const CharacterInfo& c, float pixelsPerUnit, Vector2 corners[4], Rect& uv,
+                              const Texture*& texture) {
+    if (!c.isVisible || c.isSprite || !c.font || !(pixelsPerUnit > 0) || c.pointSize <= 0) return false;
+    const int pixels = int(std::lround(c.pointSize * pixelsPerUnit));
+    if (pixels == c.font->samplingPointSize()) return false;
+    Font* sized = c.font->AtPixelSize(pixels);
+    const Glyph* base = c.font->GetGlyph(c.character, c.syntheticBold);
+    const Glyph* g = sized ? sized->GetGlyph(c.character, c.syntheticBold) : nullptr;
+    if (!base || !g || !g->texture || base->width <= 0 || base->height <= 0) return false;
+    // The laid-out box (base glyph) and the sized glyph's box, in local units about the pen.
+    const float baseScale = c.pointSize / float(c.font->samplingPointSize());
+    const float sizedScale = c.pointSize / float(pixels);
+    const float bx0 = base->bearingX * baseScale, bw = base->width * baseScale;
+    const float by1 = base->bearingY * baseScale, bh = base->height * baseScale;
+    const float sx0 = g->bearingX * sizedScale, sw = g->width * sizedScale;
+    const float sy1 = g->bearingY * sizedScale, sh = g->height * sizedScale;
+    // The sized box in the laid-out box's terms, carried onto the character's corners.
+    // One texel of the atlas's padding goes round the glyph, so filtering at its edges blends
+    // with clear texels inside the quad instead of cutting thin strokes short.
+    const float pad = std::min(1.0f, float(sized->padding()));
+    const float s0 = (sx0 - pad * sizedScale - bx0) / bw, s1 = (sx0 + sw + pad * sizedScale - bx0) / bw;
+    const float t0 = ((sy1 - sh - pad * sizedScale) - (by1 - bh)) / bh, t1 = (sy1 + pad * sizedScale - (by1 - bh)) / bh;
+    const Vector2 bl = c.corners[0], tl = c.corners[1], tr = c.corners[2], br = c.corners[3];
+    auto at = [&](float s, float t) { return bl + (br - bl) * s + (tl - bl) * t + (tr - tl - br + bl) * (s * t); };
+    corners[0] = at(s0, t0);
+    corners[1] = at(s0, t1);
+    corners[2] = at(s1, t1);
+    corners[3] = at(s1, t0);
+    const float atlas = float(sized->atlasSize());
+    uv = {g->uv.x - pad / atlas, g->uv.y - pad / atlas, g->uv.width + 2 * pad / atlas, g->uv.height + 2 * pad / atlas};
+    texture = g->texture;
+    return true;
 }
 
 Event<Object*>& TextLayout::TextChanged() {

@@ -55,6 +55,10 @@ struct CharacterInfo {
     Rect uv;
     const Texture* texture = nullptr;
     Color color = Color::white();
+    // The face the glyph came from and whether it is a thickened regular glyph, so the glyph
+    // can be drawn from the same face sampled at another size.
+    Font* font = nullptr;
+    bool syntheticBold = false;
 };
 
 struct LineInfo {
@@ -96,6 +100,13 @@ public:
     static std::u32string StripTags(const std::string& text);
     // Colour names of <color=name>: black, blue, green, orange, purple, red, white, yellow.
     static bool ParseColor(std::string_view value, Color& out);
+
+    // A laid-out glyph as drawn at `pixelsPerUnit` screen pixels per local unit: the glyph of
+    // the same face sampled at that size, placed where the layout put the character (its
+    // corners as the layout, or a geometry hook, left them). False when the character keeps
+    // its laid-out picture (a sprite, a size out of range, no such glyph).
+    static bool GlyphAtScale(const CharacterInfo& c, float pixelsPerUnit, Vector2 corners[4], Rect& uv,
+                             const Texture*& texture);
 
     // Raised by text components after they rebuild a text (the text object is the argument).
     static Event<Object*>& TextChanged();

@@ -47,8 +47,11 @@ std::shared_ptr<detail::TweenControl> Tweens::Add(std::unique_ptr<TweenCore> t) 
 }
 
 std::unique_ptr<TweenCore> Tweens::Release(TweenCore* t) {
-    for (auto& slot : M().tweens)
-        if (slot.get() == t) return std::move(slot);
+    // From the newest: a tween is handed to its sequence just after it was made, so many
+    // live tweens do not make each hand-over slower.
+    auto& tweens = M().tweens;
+    for (auto it = tweens.rbegin(); it != tweens.rend(); ++it)
+        if (it->get() == t) return std::move(*it);
     return nullptr;
 }
 

@@ -14,9 +14,15 @@ class Canvas;
 class Texture;
 
 // One quad in the graphic's local space: bottom-left, top-left, top-right, bottom-right.
+// A triangle repeats its last corner.
 struct UIQuad {
     Vector2 corners[4];
     Rect uv{0, 0, 1, 1};
+    // Texture coordinates per corner instead of `uv` (a radial fill's pieces).
+    bool cornerUVs = false;
+    Vector2 uvs[4];
+    // Moved to whole screen pixels when drawn (glyphs drawn at their own size stay crisp).
+    bool pixelSnap = false;
     Color color = Color::white();
     const Texture* texture = nullptr;
 };
@@ -45,6 +51,9 @@ public:
 
     // Quads in local space, before tint and group alpha.
     virtual void PopulateQuads(std::vector<UIQuad>& out) const;
+    // The same, for drawing at `pixelsPerUnit` screen pixels per local unit (text picks its
+    // glyphs for that size).
+    virtual void PopulateQuadsAt(std::vector<UIQuad>& out, float pixelsPerUnit) const { PopulateQuads(out); }
     void SetLayoutDirty();
     void SetAllDirty() { SetLayoutDirty(); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Images: a sprite (or a raw texture) drawn into the rectangle, tinted by the colour.
-// Filled images show a fraction of the sprite, cut horizontally or vertically from an origin.
+// Sliced images keep the sprite's borders at their size and stretch the rest; filled images
+// show a fraction of the sprite, cut horizontally, vertically or by an angle about a corner,
+// an edge's middle or the centre.
 #include <memory>
 
 #include "engine/ui/Graphic.h"
@@ -27,8 +29,14 @@ public:
 
     Type type = Type::Simple;
     bool preserveAspect = false;
+    // Sliced: whether the middle is drawn, and a scale of the borders (2 draws them half as wide).
+    bool fillCenter = true;
+    float pixelsPerUnitMultiplier = 1.0f;
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;  // OriginHorizontal or OriginVertical by the method
+    // OriginHorizontal or OriginVertical by the method; for Radial90 the corner (0 bottom-left,
+    // 1 top-left, 2 top-right, 3 bottom-right), for Radial180 the edge (0 bottom, 1 left,
+    // 2 top, 3 right) and for Radial360 where the sweep starts (0 bottom, 1 right, 2 top, 3 left).
+    int fillOrigin = 0;
     bool fillClockwise = true;
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v) { fillAmount_ = Mathf::Clamp01(v); }
@@ -44,6 +52,8 @@ public:
     float flexibleHeight() const override { return -1; }
 
 private:
+    void AddSliced(Rect r, Rect uv, std::vector<UIQuad>& out) const;
+    void AddRadial(Rect r, Rect uv, std::vector<UIQuad>& out) const;
     std::shared_ptr<Sprite> sprite_, overrideSprite_;
     float fillAmount_ = 1.0f;
 };

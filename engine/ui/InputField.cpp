@@ -1,9 +1,14 @@
 #include "engine/ui/InputField.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextUGUI.h"
 
 namespace engine {
@@ -81,6 +86,7 @@ void InputField::UpdateLabel() {
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable() || !isActiveAndEnabled()) return;
     focused_ = true;
+    focusedAt_ = Time::unscaledTime();
     originalText_ = text_;
     EventSystem* es = EventSystem::current();
     if (es && es->currentSelectedGameObject() != gameObject() && !es->alreadySelecting())
@@ -143,7 +149,57 @@ void InputField::OnEnable() {
 
 void InputField::OnDisable() {
     DeactivateInputField();
+    if (caret_) caret_->SetActive(false);
     Selectable::OnDisable();
+}
+
+void InputField::Update() {
+    TextUGUI* label = textComponent.get();
+    bool on = focused_ && label && !readOnly;
+    if (on && caretBlinkRate > 0) {
+        const float period = 1.0f / caretBlinkRate;
+        on = std::fmod(Time::unscaledTime() - focusedAt_, period) < period * 0.5f;
+    }
+    if (on && !caret_) {
+        GameObject* go = GameObject::CreateUI("Caret", label->transform());
+        go->layer = label->gameObject()->layer;
+        auto* image = go->AddComponent<Image>();
+        image->raycastTarget = false;
+        caret_ = go;
+    }
+    if (!caret_) return;
+    if (caret_->activeSelf() != on) caret_->SetActive(on);
+    if (on) PlaceCaret();
+}
+
+void InputField::PlaceCaret() {
+    TextUGUI* label = textComponent.get();
+    auto* rt = caret_->rectTransform();
+    auto* image = caret_->GetComponent<Image>();
+    if (!label || !rt || !image) return;
+    image->setColor(caretColor);
+    // After the last character; in an empty field where its first one would stand.
+    TextSettings st;
+    st.text = label->text().empty() ? std::string(" ") : label->text();
+    st.font = label->font() ? label->font() : Font::Load(TextUGUI::kDefaultFont);
+    st.fontSize = label->fontSize();
+    st.rect = label->rectTransform()->rect();
+    st.horizontalAlignment = label->horizontalAlignment();
+    st.verticalAlignment = label->verticalAlignment();
+    st.wordWrap = false;
+    st.richText = false;
+    const TextInfo info = TextLayout::Layout(st);
+    if (info.characters.empty() || info.lines.empty()) return;
+    const CharacterInfo& last = info.characters.back();
+    const LineInfo& line = info.lines[size_t(last.lineIndex)];
+    float x = label->text().empty() ? last.origin.x + (st.horizontalAlignment == HorizontalAlignment::Center ? last.advance / 2 : 0)
+                                    : last.origin.x + last.advance;
+    const Rect r = st.rect;
+    rt->setAnchorMin({0.5f, 0.5f});
+    rt->setAnchorMax({0.5f, 0.5f});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setSizeDelta({caretWidth, line.ascender - line.descender});
+    rt->setAnchoredPosition({x + caretWidth / 2 - r.center().x, (line.ascender + line.descender) / 2 - r.center().y});
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A single-line text entry: focused by a click or selection, fed by typed text while
 // focused; Return ends the edit (onSubmit, onEndEdit), Escape ends it and restores the text.
+// While focused a blinking caret stands after the text; the placeholder shows while it is empty.
 #include <string>
 
 #include "engine/core/Event.h"
@@ -23,6 +24,12 @@ public:
     int characterLimit = 0;  // code points; 0: no limit
     char asteriskChar = '*';
     bool readOnly = false;
+    Color caretColor{0.2f, 0.13f, 0.08f, 1};
+    float caretWidth = 3;         // local units of the text
+    float caretBlinkRate = 0.85f;  // blinks a second; 0: steady
+
+    // The caret's object (made when first focused), below the text component.
+    GameObject* caret() const { return caret_.get(); }
 
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;
@@ -47,8 +54,13 @@ public:
     void OnDeselect(BaseEventData& e) override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
+
+protected:
+    bool IsStepped() const override { return true; }
 
 private:
+    void PlaceCaret();
     void SetText(const std::string& t, bool notify);
     void Append(char32_t c);
     void Backspace();
@@ -56,6 +68,8 @@ private:
     std::string text_;
     std::string originalText_;
     bool focused_ = false;
+    Ref<GameObject> caret_;
+    float focusedAt_ = 0;
 };
 
 }  // namespace engine

@@ -106,21 +106,22 @@ void StandaloneInputModule::PressPointer(PointerEventData& e, GameObject* curren
 }
 
 void StandaloneInputModule::ProcessTouchPress(PointerEventData& e, bool pressed, bool released) {
-    GameObject* currentOverGo = e.pointerCurrentRaycast.gameObject.get();
+    // A handler may destroy the object under the finger (a button that closes its dialog).
+    Ref<GameObject> over(e.pointerCurrentRaycast.gameObject.get());
     if (pressed) {
-        if (e.pointerEnter.get() != currentOverGo) {
-            HandlePointerExitAndEnter(e, currentOverGo);
-            e.pointerEnter = currentOverGo;
+        if (e.pointerEnter.get() != over.get()) {
+            HandlePointerExitAndEnter(e, over.get());
+            e.pointerEnter = over.get();
         }
-        PressPointer(e, currentOverGo);
+        PressPointer(e, over.get());
     }
     if (released) {
         ExecuteEvents::Execute<IPointerUpHandler>(e.pointerPress(), e, ExecuteEvents::pointerUpHandler);
-        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
         if (e.pointerClick && e.pointerClick.get() == clickHandler && e.eligibleForClick)
             ExecuteEvents::Execute<IPointerClickHandler>(e.pointerClick.get(), e, ExecuteEvents::pointerClickHandler);
         if (e.pointerDrag && e.dragging)
-            ExecuteEvents::ExecuteHierarchy<IDropHandler>(currentOverGo, e, ExecuteEvents::dropHandler);
+            ExecuteEvents::ExecuteHierarchy<IDropHandler>(over.get(), e, ExecuteEvents::dropHandler);
         e.eligibleForClick = false;
         e.setPointerPress(nullptr);
         e.rawPointerPress = nullptr;
@@ -157,9 +158,9 @@ void StandaloneInputModule::ProcessMouseEvent(int id) {
 
 void StandaloneInputModule::ProcessMousePress(MouseButtonEventData& data) {
     PointerEventData& e = *data.buttonData;
-    GameObject* currentOverGo = e.pointerCurrentRaycast.gameObject.get();
-    if (data.PressedThisFrame()) PressPointer(e, currentOverGo);
-    if (data.ReleasedThisFrame()) ReleaseMouse(e, currentOverGo);
+    Ref<GameObject> over(e.pointerCurrentRaycast.gameObject.get());
+    if (data.PressedThisFrame()) PressPointer(e, over.get());
+    if (data.ReleasedThisFrame()) ReleaseMouse(e, over.get());
 }
 
 void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* currentOverGoRaw) {

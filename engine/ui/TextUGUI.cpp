@@ -69,7 +69,7 @@ const TextInfo& TextUGUI::ForceMeshUpdate() {
     return info_;
 }
 
-void TextUGUI::PopulateQuads(std::vector<UIQuad>& out) const {
+void TextUGUI::PopulateQuadsAt(std::vector<UIQuad>& out, float pixelsPerUnit) const {
     auto* self = const_cast<TextUGUI*>(this);
     const TextInfo& info = self->ForceMeshUpdate();
     float bottom = laidOutRect_.yMin();
@@ -83,6 +83,7 @@ void TextUGUI::PopulateQuads(std::vector<UIQuad>& out) const {
         for (int i = 0; i < 4; ++i) q.corners[i] = c.corners[i];
         q.uv = c.uv;
         q.texture = c.texture;
+        q.pixelSnap = TextLayout::GlyphAtScale(c, pixelsPerUnit, q.corners, q.uv, q.texture);
         q.color = c.color;
         out.push_back(q);
     }

@@ -55,7 +55,9 @@ public:
     int FindIntersectingLink(Vector2 screenPoint, const Camera* camera);
     std::string LinkIdAt(Vector2 screenPoint, const Camera* camera);
 
-    void PopulateQuads(std::vector<UIQuad>& out) const override;
+    void PopulateQuads(std::vector<UIQuad>& out) const override { PopulateQuadsAt(out, 0); }
+    // Glyphs sampled at the size drawn (none: the laid-out ones, scaled).
+    void PopulateQuadsAt(std::vector<UIQuad>& out, float pixelsPerUnit) const override;
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;

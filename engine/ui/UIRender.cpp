@@ -1,5 +1,6 @@
 // Drawing canvases into the frame's draw list.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -119,17 +120,27 @@ void UI::Submit(DrawList& list) {
             bool clipped = ClipFor(g, c, cam, clip);
             if (clipped && (clip.width <= 0 || clip.height <= 0)) continue;
             quads.clear();
-            g->PopulateQuads(quads);
             Matrix4x4 m = rt->localToWorldMatrix();
+            // Screen pixels per local unit, up the graphic's y axis.
+            Vector3 s0 = uicamera::WorldToScreenPoint(cam, m.MultiplyPoint3x4(Vector3{0, 0, 0}));
+            Vector3 s1 = uicamera::WorldToScreenPoint(cam, m.MultiplyPoint3x4(Vector3{0, 1, 0}));
+            g->PopulateQuadsAt(quads, std::hypot(s1.x - s0.x, s1.y - s0.y));
             Color tint = g->tint();
             for (const UIQuad& q : quads) {
                 DrawQuad d;
                 d.texture = q.texture ? q.texture : WhiteTexture();
                 d.uv = q.uv;
+                d.cornerUVs = q.cornerUVs;
+                for (int i = 0; i < 4; ++i) d.uvs[i] = q.uvs[i];
                 for (int i = 0; i < 4; ++i) {
                     Vector3 w = m.MultiplyPoint3x4(Vector3(q.corners[i]));
                     Vector3 s = uicamera::WorldToScreenPoint(cam, w);
                     d.corners[i] = {s.x, s.y};
+                }
+                if (q.pixelSnap) {
+                    // Rows of texels on rows of pixels; across, glyphs keep the spacing the layout gave.
+                    const Vector2 shift{0, std::round(d.corners[0].y) - d.corners[0].y};
+                    for (Vector2& c : d.corners) c += shift;
                 }
                 d.color = q.color * tint;
                 d.color.a *= alpha;

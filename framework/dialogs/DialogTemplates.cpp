@@ -178,6 +178,9 @@ void DialogTemplates::WireFrame(Dialog* dialog, Vector2 panelSize) {
     PlaceCentered(panelGo, {0, 0, panelSize.x, panelSize.y});
     auto* panel = panelGo->AddComponent<engine::Image>();
     panel->setSprite(LoadSprite(kPanelSprite));
+    // The frame and the title band keep their size on every dialog, drawn at twice the art's.
+    panel->type = engine::Image::Type::Sliced;
+    panel->pixelsPerUnitMultiplier = 0.5f;
     dialog->DialogTransform = panelGo->rectTransform();
 
     auto* animation = root->AddComponent<DialogAnimation>();
@@ -225,6 +228,7 @@ engine::Button* DialogTemplates::AddButton(engine::Transform* parent, const std:
     PlaceCentered(go, rect);
     auto* image = go->AddComponent<engine::Image>();
     image->setSprite(LoadSprite(sprite));
+    image->type = engine::Image::Type::Sliced;  // text buttons keep their rounded ends
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
     ButtonAddons::AddTo(go);

@@ -9,6 +9,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
+#include "engine/ui/TextUGUI.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Button.h"
 #include "framework/localization/Language.h"
 #include "framework/widgets/ButtonAddons.h"
 #include "gameplay/endscreen/Rating.h"
@@ -168,29 +171,45 @@ void RateMenu::RegisterTemplate() {
     engine::Templates::Register(TemplatePath, [](engine::Transform* parent) {
         using engine::GameObject;
         GameObject* root = GameObject::CreateUI("Rate Menu", parent);
-        root->rectTransform()->setSizeDelta({900, 520});
-        root->AddComponent<engine::Image>()->setSprite(
-            engine::Resources::Load<engine::Sprite>("Textures/Menus/Dialog Panel"));
+        root->rectTransform()->setSizeDelta({900, 560});
+        auto* panel = root->AddComponent<engine::Image>();
+        panel->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Dialog Panel"));
+        panel->type = engine::Image::Type::Sliced;
+        panel->pixelsPerUnitMultiplier = 0.5f;
+        const engine::Color ink{0.227f, 0.141f, 0.094f, 1};
+        auto fitting = [](engine::TextUGUI* t, float size, float min) {
+            t->setFontSize(size);
+            t->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+            t->settings().autoSize = true;
+            t->settings().fontSizeMin = min;
+            t->settings().fontSizeMax = size;
+            t->SetDirty();
+            t->raycastTarget = false;
+        };
         GameObject* text = GameObject::CreateUI("Text", root->transform());
-        text->rectTransform()->setAnchoredPosition({120, 90});
-        text->rectTransform()->setSizeDelta({600, 220});
+        text->rectTransform()->setAnchoredPosition({120, 60});
+        text->rectTransform()->setSizeDelta({580, 220});
         auto* label = text->AddComponent<engine::TextUGUI>();
-        auto button = [&](const char* name, engine::Vector2 at) {
+        fitting(label, 38, 24);
+        label->setColor(ink);
+        auto button = [&](const char* name, engine::Vector2 at, const char* sprite) {
             GameObject* go = GameObject::CreateUI(name, root->transform());
             go->rectTransform()->setAnchoredPosition(at);
-            go->rectTransform()->setSizeDelta({240, 80});
+            go->rectTransform()->setSizeDelta({260, 84});
             auto* image = go->AddComponent<engine::Image>();
+            image->setSprite(engine::Resources::Load<engine::Sprite>(std::string("Textures/Menus/") + sprite));
+            image->type = engine::Image::Type::Sliced;
             auto* b = go->AddComponent<engine::Button>();
             b->targetGraphic = image;
             ButtonAddons::AddTo(go);
             GameObject* l = GameObject::CreateUI("Label", go->transform());
-            l->rectTransform()->setSizeDelta({240, 80});
-            l->AddComponent<engine::TextUGUI>();
+            l->rectTransform()->setSizeDelta({236, 70});
+            fitting(l->AddComponent<engine::TextUGUI>(), 30, 18);
             return b;
         };
-        engine::Button* yes = button("Button Yes", {-40, -150});
-        engine::Button* no = button("Button No", {220, -150});
-        engine::Button* later = button("Button Ask Later", {90, -240});
+        engine::Button* yes = button("Button Yes", {-20, -135}, "Button");
+        engine::Button* no = button("Button No", {260, -135}, "Button Orange");
+        engine::Button* later = button("Button Ask Later", {120, -225}, "Button Blue");
         GameObject* zoveva = GameObject::CreateUI("Zoveva", root->transform());
         zoveva->rectTransform()->setAnchoredPosition({-300, -20});
         zoveva->rectTransform()->setSizeDelta({280, 420});

@@ -384,14 +384,39 @@ void BuildPauseMenu(GameController* c, Transform* hud) {
     pause->inputContext.Reset(context);
 }
 
+// A centred end-screen label in the art's ink, shrinking to fit down to a readable size.
+engine::TextUGUI* EndLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
+                           float fontSize, float minSize, engine::Color color = {0.227f, 0.141f, 0.094f, 1}) {
+    engine::TextUGUI* t = Text(name, parent, anchor, at, size);
+    t->setFontSize(fontSize);
+    t->setColor(color);
+    t->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    t->settings().autoSize = true;
+    t->settings().fontSizeMin = minSize;
+    t->settings().fontSizeMax = fontSize;
+    t->SetDirty();
+    t->raycastTarget = false;
+    return t;
+}
+
 void BuildEndScreen(GameController* c) {
     GameObject* canvas = MakeCanvas("Song End Canvas", 2, 0, {1280, 720});
-    GameObject* root = Rect("Song End Screen", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    // Always 720 units tall: the pictures stretch to the screen's width, the rest keeps to
+    // a middle column 960 wide, a 4:3 screen's.
+    canvas->GetComponent<engine::CanvasScaler>()->matchWidthOrHeight = 1;
+    GameObject* root = Rect("Song End Screen", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
+    root->rectTransform()->setAnchorMin({0, 0});
+    root->rectTransform()->setAnchorMax({1, 1});
+    // The rate prompt goes in at sibling index 1 of the canvas: just in front of the screen.
+    if (engine::Camera* camera = CanvasCamera(canvas)) camera->transform()->SetAsLastSibling();
     auto* screen = root->AddComponent<SongEndScreenController>();
     auto* context = root->AddComponent<InputContextComponent>();
     context->enableOnAwake = false;
     screen->inputContext.Reset(context);
-    screen->BackgroundTexture.Reset(ImageOn(Rect("Background", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720}), nullptr));
+    GameObject* background = Rect("Background", root->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
+    background->rectTransform()->setAnchorMin({0, 0});
+    background->rectTransform()->setAnchorMax({1, 1});
+    screen->BackgroundTexture.Reset(ImageOn(background, nullptr));
     auto source = [&](const char* name, bool loop, const char* clip) {
         auto* s = GameObject::Create(name, root->transform())->AddComponent<engine::AudioSource>();
         s->playOnAwake = false;
@@ -402,24 +427,33 @@ void BuildEndScreen(GameController* c) {
     screen->SoundSource.Reset(source("Sound", false, nullptr));
     screen->LoopedSoundSource.Reset(source("Counting Sound", true, "Sounds/Song End Screen/Counting FX Loop"));
     Transform* r = root->transform();
-    screen->SongTitleLabel.Reset(Text("Song Title", r, {0.5f, 1}, {0, -60}, {900, 60}));
-    screen->TextLabel.Reset(Text("Heading", r, {0.5f, 1}, {0, -130}, {900, 60}));
-    screen->ScoreLabel.Reset(Text("Score", r, {0.5f, 0.5f}, {-120, 60}, {300, 80}));
-    screen->PercentageLabel.Reset(Text("Percentage", r, {0.5f, 0.5f}, {-120, -20}, {300, 60}));
-    screen->HitCountLabel.Reset(Text("Hit Count", r, {0.5f, 0.5f}, {-80, -90}, {220, 50}));
-    screen->HitCountTexture.Reset(ImageOn(Rect("Hit Count Icon", r, {0.5f, 0.5f}, {-220, -90}, {50, 50}),
+    // The pictures' banner spans 90 to 270 units from the top: the title above it, the
+    // heading on it, the results below.
+    screen->SongTitleLabel.Reset(EndLabel("Song Title", r, {0.5f, 1}, {0, -46}, {900, 70}, 44, 26));
+    screen->TextLabel.Reset(EndLabel("Heading", r, {0.5f, 1}, {0, -180}, {640, 120}, 72, 36));
+    screen->ScoreLabel.Reset(EndLabel("Score", r, {0.5f, 0.5f}, {-130, 30}, {320, 84}, 64, 36));
+    screen->PercentageLabel.Reset(EndLabel("Percentage", r, {0.5f, 0.5f}, {-130, -42}, {320, 60}, 44, 28,
+                                           {0.85f, 0.45f, 0.12f, 1}));
+    screen->HitCountLabel.Reset(EndLabel("Hit Count", r, {0.5f, 0.5f}, {-100, -102}, {220, 52}, 38, 24));
+    screen->HitCountTexture.Reset(ImageOn(Rect("Hit Count Icon", r, {0.5f, 0.5f}, {-240, -102}, {52, 52}),
                                           Art("Textures/Mini Dudads/", "Mini Dudad 0")));
-    screen->MedalTexture.Reset(ImageOn(Rect("Medal", r, {0.5f, 0.5f}, {200, 20}, {180, 180}), nullptr));
+    screen->HitCountTexture->preserveAspect = true;
+    screen->MedalTexture.Reset(ImageOn(Rect("Medal", r, {0.5f, 0.5f}, {210, -30}, {190, 190}), nullptr));
+    screen->MedalTexture->preserveAspect = true;
     screen->DefaultMedalTexture = Art("Textures/Score Medals/", "MedalDefault");
     screen->canvas.Reset(canvas->transform());
-    GameObject* tips = Rect("Tips", r, {0.5f, 0}, {0, 170}, {1000, 90});
-    tips->AddComponent<engine::Button>()->targetGraphic = ImageOn(tips, Art(kMenus, "Panel"));
+    GameObject* tips = Rect("Tips", r, {0.5f, 0}, {0, 188}, {880, 88});
+    engine::Image* tipsPanel = ImageOn(tips, Art(kMenus, "Panel"));
+    tipsPanel->type = engine::Image::Type::Sliced;
+    tips->AddComponent<engine::Button>()->targetGraphic = tipsPanel;
     screen->TipsParent.Reset(tips);
-    screen->TipsLabel.Reset(Text("Tip", tips->transform(), {0.5f, 0.5f}, {0, 0}, {960, 80}));
-    screen->RetryButton.Reset(MakeButton("End Retry", r, {0.5f, 0}, {-150, 70}, {120, 120}, "Button Restart", nullptr));
-    screen->nextButtonNormal.Reset(MakeButton("Next", r, {0.5f, 0}, {150, 70}, {120, 120}, "Button Play", nullptr));
-    screen->nextButtonMain.Reset(MakeButton("Next Main", r, {0.5f, 0}, {150, 70}, {120, 120}, "Button Playlist", nullptr));
-    screen->nextButtonDLC.Reset(MakeButton("Next DLC", r, {0.5f, 0}, {150, 70}, {120, 120}, "Button Playlist", nullptr));
+    engine::TextUGUI* tip = EndLabel("Tip", tips->transform(), {0.5f, 0.5f}, {0, 0}, {840, 76}, 30, 20);
+    tip->setEnableWordWrapping(true);
+    screen->TipsLabel.Reset(tip);
+    screen->RetryButton.Reset(MakeButton("End Retry", r, {0.5f, 0}, {-150, 72}, {120, 120}, "Button Restart", nullptr));
+    screen->nextButtonNormal.Reset(MakeButton("Next", r, {0.5f, 0}, {150, 72}, {120, 120}, "Button Play", nullptr));
+    screen->nextButtonMain.Reset(MakeButton("Next Main", r, {0.5f, 0}, {150, 72}, {120, 120}, "Button Playlist", nullptr));
+    screen->nextButtonDLC.Reset(MakeButton("Next DLC", r, {0.5f, 0}, {150, 72}, {120, 120}, "Button Playlist", nullptr));
     screen->TimePer1000Points = 1.2f;
     screen->ScoreAnimationCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
     root->SetActive(false);

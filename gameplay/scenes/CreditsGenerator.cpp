@@ -125,6 +125,15 @@ void CreditsGenerator::Setup() {
     textContent->settings().lineSpacing = LineSpacing;
     textContent->setText(BuildText(Items()));
     textContent->SetDirty();
+    // As tall as the text, its top where it was.
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(textContent->transform())) {
+        textContent->CalculateLayoutInputHorizontal();
+        textContent->CalculateLayoutInputVertical();
+        const float height = std::max(rt->rect().height, textContent->preferredHeight());
+        const float top = rt->anchoredPosition().y + rt->rect().height * (1 - rt->pivot().y);
+        rt->setSizeDelta({rt->sizeDelta().x, height});
+        rt->setAnchoredPosition({rt->anchoredPosition().x, top - height * (1 - rt->pivot().y)});
+    }
 }
 
 engine::Tween CreditsGenerator::MoveText(float duration) {

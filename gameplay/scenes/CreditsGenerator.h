@@ -20,6 +20,8 @@ public:
     static constexpr float h2 = 45.0f;
     static constexpr float h3 = 39.6f;
     static constexpr float imageSize = 300.0f;
+    // The pictures the text shows (the maker's logo), by sprite name.
+    static constexpr const char* SpriteSetPath = "Textures/Credits/Credits Sprites";
     static constexpr float space_h1 = 50.0f;
     static constexpr float space_h2 = 20.0f;
     static constexpr const char* titleColor = "#1E1E1E";

@@ -16,6 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/TextUGUI.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/render/SpriteAtlas.h"
 #include "framework/scenes/SceneId.h"
 #include "gameplay/scenes/CloudRotate.h"
 #include "gameplay/scenes/CreditsGenerator.h"
@@ -78,7 +80,11 @@ void BuildScene(engine::Scene&) {
     GameObject* world = GameObject::Create("Credits World");
     world->transform()->setLocalScale({kPixel, kPixel, 1});
     GameObject* sky = Place("Sky", world->transform(), {0, 0, 0});
-    SpriteObject("Sky Picture", sky->transform(), "Textures/Play Field/Sky", -100);
+    // The sky picture (512 by 288, grey-white for tinting) covers the view on screens up to
+    // 2.4 times wider than high, in the play field's day blue.
+    GameObject* skyPicture = SpriteObject("Sky Picture", sky->transform(), "Textures/Play Field/Sky", -100);
+    skyPicture->transform()->setLocalScale({kSpriteScale * 5.2f, kSpriteScale * 4.0f, 1});
+    if (auto* r = skyPicture->GetComponent<engine::SpriteRenderer>()) r->color = {0.55f, 0.78f, 0.96f, 1};
     GameObject* leftCloud = Place("Left Cloud", world->transform(), {-620, 330, 0});
     SpriteObject("Cloud", leftCloud->transform(), "Textures/Credits/Cloud", -80)->AddComponent<CloudRotate>();
     GameObject* rightCloud = Place("Right Cloud", world->transform(), {650, 260, 0});
@@ -111,13 +117,32 @@ void BuildScene(engine::Scene&) {
     music->setClip(engine::Resources::Load<engine::AudioClip>("Sounds/Music/Credits"));
 
     GameObject* canvas = SceneUI::Canvas("Credits Canvas");
-    GameObject* area = SceneUI::Node("Text Area", canvas->transform(), {420, 0, 900, 1080});
+    // The names roll up the right side of the screen, from its bottom edge out at its top.
+    GameObject* area = SceneUI::Node("Text Area", canvas->transform(), {0, 0, 900, 0});
+    engine::RectTransform* areaRect = area->rectTransform();
+    areaRect->setAnchorMin({1, 0});
+    areaRect->setAnchorMax({1, 1});
+    areaRect->setPivot({1, 0.5f});
+    areaRect->setAnchoredPosition({-60, 0});
     area->AddComponent<engine::RectMask2D>();
-    GameObject* content = SceneUI::Node("Text Content", area->transform(), {0, -1540, 880, 2000});
+    GameObject* content = SceneUI::Node("Text Content", area->transform(), {0, 0, 880, 2000});
+    engine::RectTransform* contentRect = content->rectTransform();
+    contentRect->setAnchorMin({0.5f, 0});
+    contentRect->setAnchorMax({0.5f, 0});
+    contentRect->setPivot({0.5f, 1});
+    contentRect->setAnchoredPosition({0, 0});
     auto* text = content->AddComponent<engine::TextUGUI>();
     text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Top);
     text->setRichText(true);
     text->raycastTarget = false;
+    text->settings().spriteAtlas = engine::Resources::Load<engine::SpriteAtlas>(CreditsGenerator::SpriteSetPath);
+    text->SetDirty();
+    // The text rolls through the area as through a scroll view that nobody drags.
+    auto* roll = area->AddComponent<engine::ScrollRect>();
+    roll->content = content->rectTransform();
+    roll->horizontal = false;
+    roll->movementType = engine::ScrollRect::MovementType::Unrestricted;
+    roll->inertia = false;
     auto* generator = canvas->AddComponent<CreditsGenerator>();
     generator->textAreaTransform = area->rectTransform();
     generator->textContent = text;

@@ -37,6 +37,10 @@ GameObject* SpriteObject(const std::string& name, engine::Transform* parent, con
 
 int Sound(TowerAnimationSoundType t) { return static_cast<int>(t); }
 
+// The night picture is 10.24 by 5.76 units: at this scale it covers a view 6 units high
+// (half) on screens up to 2.7 times wider than high.
+constexpr float kNightScale = 3.2f;
+
 engine::AnimationClip FlightClip() {
     engine::AnimationClip clip;
     clip.name = "Flight";
@@ -64,11 +68,17 @@ void BuildScene(engine::Scene&) {
     camera->orthographicSize = 5.0f;
     cameraObject->transform()->setLocalPosition({0, 0, -10});
 
+    // The night sky goes with the camera and covers its view at any zoom and screen shape; the
+    // hill and the tower stand in the world, the tower's top where the dragon's flight ends.
+    GameObject* night = SpriteObject("Night", cameraObject->transform(), "Textures/Tower/Tower Night", {0, 0, 10}, -100);
+    night->transform()->setLocalScale({kNightScale, kNightScale, 1});
     GameObject* world = GameObject::Create("Tower World");
-    SpriteObject("Night", world->transform(), "Textures/Tower/Tower Night", {0, 3, 0}, -100);
-    SpriteObject("Tower", world->transform(), "Textures/Play Field/Tower", {7.5f, -5, 0}, -50);
+    GameObject* hill = SpriteObject("Hill", world->transform(), "Textures/Play Field/Hills Near", {0, -2.6f, 0}, -70);
+    hill->transform()->setLocalScale({3.2f, 1.6f, 1});
+    GameObject* tower = SpriteObject("Tower", world->transform(), "Textures/Play Field/Tower", {3.0f, -3.6f, 0}, -50);
+    tower->transform()->setLocalScale({1.45f, 1.45f, 1});
 
-    GameObject* dragon = SpriteObject("Dragon", world->transform(), "Textures/Play Field/Dragon", {-11, 9, 0}, -60);
+    GameObject* dragon = SpriteObject("Dragon", world->transform(), "Textures/Play Field/Dragon", {-11, 9, 0}, -40);
     auto* animator = dragon->AddComponent<engine::Animator>();
     animator->AddState("Flight", FlightClip());
     engine::AnimationClip fire;

@@ -536,21 +536,7 @@ void FingerTutorialController::RegisterTemplates() {
     ZovevaWithRecorder::RegisterTemplate();
     HoleStatesRecorder::RegisterTemplate();
     if (!engine::Templates::Has(DudadSpritesBody::TemplatePath)) DudadSpritesBody::RegisterTemplate();
-    if (!engine::Templates::Has(MiniDudadSpritesPath))
-        engine::Templates::Register(MiniDudadSpritesPath, [](engine::Transform* parent) {
-            GameObject* go = GameObject::Create("Mini Dudad Sprites Cache", parent);
-            auto* sprites = go->AddComponent<MiniDudadSprites>();
-            auto add = [&](const std::string& name) {
-                auto sprite = engine::Resources::Load<engine::Sprite>("Textures/Mini Dudads/" + name);
-                if (!sprite) return;
-                sprites->Names.push_back(name);
-                sprites->Sprites.push_back(std::move(sprite));
-            };
-            for (const char* n : FingerChartRow::orderedMainNotes) add(n);
-            for (const char* n : FingerChartRow::orderedSharpNotes) add(n);
-            for (const char* n : {"B6", "C7", "C#7", "Db7", "D7"}) add(n);
-            return go;
-        });
+    MiniDudadSprites::RegisterTemplate();
 
     engine::Templates::Register("Prefabs/Finger Tutorial Mini Dudad", [](engine::Transform* parent) {
         GameObject* go = UIObject("Mini Dudad", parent, {0, 0}, {kToggleWidth, kToggleWidth});

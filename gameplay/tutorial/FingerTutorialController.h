@@ -79,7 +79,7 @@ struct DudadButton {
 class FingerTutorialController : public engine::Component, public IInputMapper {
 public:
     static constexpr const char* TemplatePath = "Prefabs/Finger Tutorial";
-    static constexpr const char* MiniDudadSpritesPath = "Prefabs/Mini Dudad Sprites Cache";
+    static constexpr const char* MiniDudadSpritesPath = MiniDudadSprites::TemplatePath;
     static constexpr const char* NoteSoundsFolder = "Sounds/Flute Notes/";
     static constexpr float GreyedAlpha = 70.0f / 255.0f;
 

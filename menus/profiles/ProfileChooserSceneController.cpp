@@ -16,6 +16,9 @@
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UI.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
@@ -24,6 +27,7 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/ScrollRectSliderExtension.h"
 #include "menus/profiles/UsernameInputDialog.h"
 #include "menus/profiles/UsernameObject.h"
 #include "menus/startup/AppStartup.h"
@@ -41,6 +45,9 @@ namespace {
 
 constexpr float kFrameAnimation = 1.0f;
 constexpr float kFaderFade = 1.0f;
+constexpr float kRowHeight = 110;
+constexpr float kRowPitch = 124;
+constexpr float kRowsViewHeight = ProfileChooserSceneController::kVisibleRows * kRowPitch - (kRowPitch - kRowHeight);
 
 void LoadMainMenu() {
     SceneLoader::LoadScene(SceneId::MainMenu, false, SceneLoaderConfiguration::FadeOutSceneDuration,
@@ -256,9 +263,29 @@ bool ProfileChooserSceneController::HandleArrows(KeyCode key, KeyState) {
     if (RowCount() == 0) return false;
     if (key == KeyCode::DownArrow) keyboardSelector_.Next();
     else keyboardSelector_.Previous();
-    if (UsernameObject* row = Row(keyboardSelector_.SelectedIndex()))
+    if (UsernameObject* row = Row(keyboardSelector_.SelectedIndex())) {
         if (engine::EventSystem* es = engine::EventSystem::current()) es->SetSelectedGameObject(row->UsernameButton.get());
+        ScrollIntoView(row);
+    }
     return true;
+}
+
+void ProfileChooserSceneController::ScrollIntoView(UsernameObject* row) {
+    engine::ScrollRect* view = RowsView.get();
+    engine::RectTransform* content = view ? view->content.get() : nullptr;
+    engine::RectTransform* viewport = view ? view->viewport.get() : nullptr;
+    if (!content || !viewport) return;
+    view->StopMovement();
+    engine::UI::UpdateLayout();
+    // Distances down from the content's top edge, where the content hangs from.
+    engine::RectTransform* rt = row->gameObject()->rectTransform();
+    const float top = -(rt->localPosition().y + rt->rect().yMax());
+    const float bottom = -(rt->localPosition().y + rt->rect().yMin());
+    const float height = viewport->rect().height;
+    float offset = content->anchoredPosition().y;
+    if (top < offset) offset = top;
+    else if (bottom > offset + height) offset = bottom - height;
+    content->setAnchoredPosition({content->anchoredPosition().x, offset});
 }
 
 bool ProfileChooserSceneController::HandleEnterAndDelete(KeyCode key, KeyState) {
@@ -305,21 +332,42 @@ void ProfileChooserSceneController::RegisterScene() {
         controller->PapyrusRightTransform = roll("Papyrus Right", 565);
 
         controller->profileLabel = DialogTemplates::AddText(mask->transform(), "Title", {0, 320, 900, 100}, 56);
-        GameObject* rows = GameObject::CreateUI("Usernames", mask->transform());
-        DialogTemplates::PlaceCentered(rows, {0, -20, 900, 500});
+        // The rows scroll inside a masked view of four rows (wheel, drag, arrows, the bar).
+        GameObject* view = GameObject::CreateUI("Usernames View", mask->transform());
+        DialogTemplates::PlaceCentered(view, {0, -20, 900, kRowsViewHeight});
+        const DialogTemplates::ScrollView scroll = DialogTemplates::AddVerticalScrollView(view);
+        scroll.scrollRect->movementType = engine::ScrollRect::MovementType::Clamped;
+        scroll.scrollRect->scrollSensitivity = kRowPitch / 2;
+        GameObject* rows = scroll.content->gameObject();
+        rows->setName("Usernames");
         auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
-        layout->setSpacing(14);
+        layout->setSpacing(kRowPitch - kRowHeight);
+        layout->setChildAlignment(engine::TextAnchor::UpperCenter);
         controller->UsernamesParent = rows->transform();
-        GameObject* handle = GameObject::CreateUI("Scroll Bar Handle", mask->transform());
-        DialogTemplates::PlaceCentered(handle, {490, -20, 30, 160});
+        controller->RowsView = engine::Ref<engine::ScrollRect>(scroll.scrollRect);
+        GameObject* bar = GameObject::CreateUI("Scroll Bar", mask->transform());
+        DialogTemplates::PlaceCentered(bar, {490, -20, 30, kRowsViewHeight});
+        bar->AddComponent<engine::Image>()->setSprite(
+            engine::Resources::Load<engine::Sprite>("Textures/Menus/Scrollbar Track"));
+        GameObject* handle = GameObject::CreateUI("Handle", bar->transform());
+        DialogTemplates::PlaceCentered(handle, {0, 0, 30, 160});
         handle->AddComponent<engine::Image>()->setSprite(
             engine::Resources::Load<engine::Sprite>("Textures/Menus/Scrollbar Handle"));
-        controller->ScrollBarHandle = handle;
+        auto* slider = bar->AddComponent<engine::Slider>();
+        slider->setDirection(engine::Slider::Direction::BottomToTop);
+        slider->handleRect = handle->rectTransform();
+        slider->targetGraphic = handle->GetComponent<engine::Image>();
+        view->AddComponent<ScrollRectSliderExtension>()->VerticalSlider = slider;
+        controller->ScrollBarHandle = bar;
 
         engine::TextUGUI* createLabel = nullptr;
         engine::Button* create = DialogTemplates::AddButton(mask->transform(), "Create Profile Button",
                                                             {0, -320, 420, 100}, "Textures/Menus/Button", &createLabel);
+        // A big, bold plus: the button's only sign.
         createLabel->setText("+");
+        createLabel->setFontSize(64);
+        createLabel->settings().bold = true;
+        createLabel->SetDirty();
         engine::Ref<ProfileChooserSceneController> ref(controller);
         create->onClick.Add([ref] {
             if (ref) ref->OnCreateProfileButtonClick();

@@ -15,6 +15,7 @@ namespace engine {
 class GameObject;
 class Image;
 class RectTransform;
+class ScrollRect;
 class TextUGUI;
 class Transform;
 }  // namespace engine
@@ -33,7 +34,8 @@ public:
     std::string UsernameTemplate;
     engine::Ref<engine::GameObject> BlurredBackground;
     engine::Ref<engine::Transform> UsernamesParent;
-    engine::Ref<engine::GameObject> ScrollBarHandle;
+    engine::Ref<engine::GameObject> ScrollBarHandle;  // the scroll bar, shown past kVisibleRows
+    engine::Ref<engine::ScrollRect> RowsView;
     engine::Ref<engine::Image> FaderImage;
     engine::Ref<engine::RectTransform> PapyrusLeftTransform;
     engine::Ref<engine::RectTransform> PapyrusRightTransform;
@@ -69,6 +71,7 @@ private:
     void OnUserButtonClick(const UserButtonClickEvent& e);
     void OnUserDeleteButtonClick(const UserDeleteButtonClickEvent& e);
     UsernameObject* Row(int index) const;
+    void ScrollIntoView(UsernameObject* row);
 
     KeyboardItemListSelector keyboardSelector_{true};
     bool listening_ = false;

@@ -16,6 +16,7 @@
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/localization/Language.h"
 #include "framework/localization/LocalizedText.h"
+#include "menus/profiles/ProfileChooserSceneController.h"
 #include "music/profiles/UserProfile.h"
 
 namespace tovrik {
@@ -61,8 +62,30 @@ UsernameInputDialog* UsernameInputDialog::Create(std::function<void(const std::s
         onConfirm(field ? field->text() : std::string());
     });
     auto device = GetDeviceUserName ? GetDeviceUserName() : LoginName();
-    if (engine::InputField* field = dialog->InputField.get()) field->setText(Prefill(device, UserProfile::ListUsers()));
+    if (engine::InputField* field = dialog->InputField.get()) {
+        field->setText(Prefill(device, UserProfile::ListUsers()));
+        auto update = [ref] {
+            if (ref && ref->ConfirmButton) ref->ConfirmButton->setInteractable(ref->HasUsableName());
+        };
+        field->onValueChanged.Add([update](const std::string&) { update(); });
+        update();
+        // Ready for typing once it is open.
+        engine::Ref<engine::InputField> fieldRef(field);
+        dialog->OnEndOpenAnimation.Add([fieldRef] {
+            if (fieldRef) fieldRef->ActivateInputField();
+        });
+    }
     return dialog;
+}
+
+bool UsernameInputDialog::HasUsableName() const {
+    const engine::InputField* field = InputField.get();
+    return field && ProfileChooserSceneController::NameFromTyped(field->text()).has_value();
+}
+
+void UsernameInputDialog::Confirm() {
+    if (!HasUsableName()) return;
+    Dialog::Confirm();
 }
 
 void UsernameInputDialog::RegisterTemplate() {
@@ -76,10 +99,15 @@ void UsernameInputDialog::RegisterTemplate() {
         DialogTemplates::PlaceCentered(fieldGo, {0, 30, 800, 110});
         auto* background = fieldGo->AddComponent<engine::Image>();
         background->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Input Field"));
+        background->type = engine::Image::Type::Sliced;
+        engine::TextUGUI* hint = DialogTemplates::AddText(fieldGo->transform(), "Placeholder", {0, 0, 760, 100}, 40);
+        LocalizedText::AddTo(hint->gameObject(), "tovrik/opening/name-placeholder");
+        hint->setColor({0.55f, 0.47f, 0.40f, 1});
         engine::TextUGUI* text = DialogTemplates::AddText(fieldGo->transform(), "Text", {0, 0, 760, 100}, 44);
         auto* field = fieldGo->AddComponent<engine::InputField>();
         field->targetGraphic = background;
         field->textComponent = text;
+        field->placeholder = hint;
         field->characterLimit = static_cast<int>(UserProfile::MaxNameLength);
         d->InputField = field;
         d->ConfirmButton = DialogTemplates::AddLocalizedButton(panel, "Confirm Button", {-200, -170, 300, 100},

@@ -29,6 +29,10 @@ public:
     static std::string Prefill(const std::optional<std::string>& deviceUserName,
                                const std::vector<std::string>& existingProfiles);
 
+    // Whether the typed text makes a profile name; OK waits for one.
+    bool HasUsableName() const;
+    void Confirm() override;
+
     static void RegisterTemplate();
 };
 

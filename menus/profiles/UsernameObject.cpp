@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/events/Events.h"
@@ -27,6 +28,10 @@ void UsernameObject::RegisterTemplate() {
     engine::Templates::Register(kTemplatePath, [](engine::Transform* parent) {
         GameObject* row = GameObject::CreateUI("Username Row", parent);
         row->rectTransform()->setSizeDelta({900, 110});
+        // Its height in the chooser's list: rows stack at this pitch and the list scrolls.
+        auto* size = row->AddComponent<engine::LayoutElement>();
+        size->setPreferredWidth(900);
+        size->setPreferredHeight(110);
         auto* item = row->AddComponent<UsernameObject>();
         engine::Ref<UsernameObject> ref(item);
 

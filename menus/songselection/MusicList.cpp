@@ -218,7 +218,8 @@ void MusicList::setMusicList() {
 
     try {
         if (activeSongGroup_ == SongGroup::Main || activeSongGroup_ == SongGroup::Custom) {
-            songInfos_ = activeSongGroup_ == SongGroup::Main ? SongInfo::LoadMain() : SongInfo::LoadCustom();
+            leftOutFolders_.clear();
+            songInfos_ = activeSongGroup_ == SongGroup::Main ? SongInfo::LoadMain() : SongInfo::LoadCustom(&leftOutFolders_);
             BuildMainStyleList();
         } else if (activePack_) {
             songInfos_ = SongInfo::LoadExtraFromPack(activePack_->Id);

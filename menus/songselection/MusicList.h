@@ -18,6 +18,7 @@
 #include "framework/input/IInputMapper.h"
 #include "framework/input/KeyState.h"
 #include "framework/widgets/KeyboardItemListSelector.h"
+#include "gameplay/play/MiniDudadSprites.h"
 #include "music/profiles/SongScore.h"
 #include "music/songs/PackInfo.h"
 #include "music/songs/SongInfo.h"
@@ -54,7 +55,7 @@ public:
     static constexpr float SongPreviewFadeOutTime = 2.0f;
     static constexpr float SliderHiddenLeftPadding = 38.0f;
     static constexpr const char* RecorderOrderButtonTemplate = "Prefabs/Order a Recorder Large Button";
-    static constexpr const char* MiniDudadSpritesTemplate = "Prefabs/Mini Dudad Sprites Cache";
+    static constexpr const char* MiniDudadSpritesTemplate = MiniDudadSprites::TemplatePath;
     static constexpr const char* OrderRecorderPath = "/redirect/app-link/order-recorder";
 
     // Set on the template: row and header templates by resource path.
@@ -94,6 +95,8 @@ public:
     // What the list shows (read by its owners and tests).
     const std::vector<engine::Ref<SongObject>>& songs() const { return songs_; }
     const std::vector<SongInfoPtr>& songInfos() const { return songInfos_; }
+    // The player's song folders the last Custom list could not read.
+    const std::vector<std::string>& leftOutFolders() const { return leftOutFolders_; }
     engine::GameObject* currentSelectedObject() const { return currentSelectedObject_.get(); }
     void setCurrentSelectedObject(engine::GameObject* object);
     const KeyboardItemListSelector& KeyboardSelector() const { return keyboardSelector_; }
@@ -164,6 +167,7 @@ private:
     engine::RoutineHandle checkPreviewDownloadRoutine_;
     engine::RoutineHandle resetScrollRoutine_;
     std::vector<SongInfoPtr> songInfos_;
+    std::vector<std::string> leftOutFolders_;
     float lastListItemSelectionTime_ = 0;
     bool hasJustPressedKey_ = false;
     std::optional<engine::KeyCode> lastListItemSelectionKey_;

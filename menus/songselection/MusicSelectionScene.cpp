@@ -24,9 +24,11 @@
 #include "framework/input/InputContextComponent.h"
 #include "framework/input/InputContextManager.h"
 #include "framework/input/PointerInput.h"
+#include "framework/localization/LocalizedText.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/widgets/ButtonAddons.h"
 #include "framework/dialogs/DialogTemplates.h"
+#include "framework/widgets/ScrollRectScrollToElement.h"
 #include "framework/widgets/ScrollRectSliderExtension.h"
 #include "gameplay/play/MiniDudadSprites.h"
 #include "menus/songselection/MiniLevelVampies.h"
@@ -46,11 +48,18 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float kRowWidth = 620;
+// The main list shows at 1.3 times these sizes (MusicSelectionSceneController::MainListScale),
+// inside the paper: the paper fits between the scene's corner buttons on a 4:3 screen.
+constexpr float kRowWidth = 470;
 constexpr float kRowHeight = 64;
 constexpr float kHeaderHeight = 72;
-constexpr float kListWidth = 700;
-constexpr float kListHeight = 520;
+constexpr float kListWidth = 492;
+constexpr float kListHeight = 400;
+constexpr float kSheetButtonSize = 52;
+constexpr float kTitleSize = 26, kTitleMinSize = 16;
+constexpr float kPaperWidth = 680;
+constexpr float kPaperHeight = 560;
+constexpr float kRollWidth = kPaperWidth + 40;
 constexpr const char* kMenus = "Textures/Menus/";
 
 std::shared_ptr<engine::Sprite> MenuSprite(const char* name) {
@@ -106,13 +115,30 @@ Row* BuildRow(Transform* parent, const char* name, bool withSheetButton) {
     layout->setPreferredWidth(kRowWidth);
     auto* row = root->AddComponent<Row>();
 
-    engine::Button* main = AddButton(root->transform(), "Main Button", {-30, 0}, {kRowWidth - 60, kRowHeight - 8},
-                                     MenuSprite("Row"));
+    const float mainWidth = withSheetButton ? kRowWidth - kSheetButtonSize - 20 : kRowWidth;
+    engine::Button* main = AddButton(root->transform(), "Main Button", {(mainWidth - kRowWidth) / 2, 0},
+                                     {mainWidth, kRowHeight - 8}, MenuSprite("Row"));
+    // The row the keys or the pointer are on shows the selected paper.
+    main->transition = engine::Selectable::Transition::SpriteSwap;
+    main->spriteState.highlightedSprite = MenuSprite("Row Selected");
+    main->spriteState.selectedSprite = main->spriteState.highlightedSprite;
+    if (auto* image = main->image()) image->type = engine::Image::Type::Sliced;
+    // The selected paper shows the hover: the row grows only a little, clear of its sheet button.
+    if (auto* addons = main->gameObject()->GetComponent<ButtonAddons>()) {
+        addons->hoverScaleMultiplier = {1.03f, 1.03f};
+        addons->pressedScaleMultiplier = {1.01f, 1.01f};
+    }
     row->MainButton = engine::Ref<engine::Button>(main);
-    row->Text = engine::Ref<engine::TextUGUI>(AddText(main->transform(), "Text", 26, {0, 0}, {kRowWidth - 100, 50}));
+    engine::TextUGUI* title = AddText(main->transform(), "Text", kTitleSize, {0, 0}, {mainWidth - 36, kRowHeight - 14});
+    // Long titles (and long translations) shrink, then take two lines.
+    title->settings().autoSize = true;
+    title->settings().fontSizeMin = kTitleMinSize;
+    title->settings().fontSizeMax = kTitleSize;
+    title->SetDirty();
+    row->Text = engine::Ref<engine::TextUGUI>(title);
     if (withSheetButton) {
-        engine::Button* sheet = AddButton(root->transform(), "Sheet Button", {kRowWidth / 2 - 28, 0}, {52, 52},
-                                          MenuSprite("Button Sheet"));
+        engine::Button* sheet = AddButton(root->transform(), "Sheet Button", {kRowWidth / 2 - kSheetButtonSize / 2, 0},
+                                          {kSheetButtonSize, kSheetButtonSize}, MenuSprite("Button Sheet"));
         row->SecondaryButton = engine::Ref<engine::Button>(sheet);
     }
     return row;
@@ -171,6 +197,8 @@ GameObject* BuildMusicList(Transform* parent) {
     list->Slider = engine::Ref<engine::Slider>(slider);
     auto* extension = scroll->AddComponent<ScrollRectSliderExtension>();
     extension->VerticalSlider = engine::Ref<engine::Slider>(slider);
+    // A row chosen with the keys scrolls into view.
+    scroll->AddComponent<ScrollRectScrollToElement>();
 
     // Best score of the selected song, slid in from the list's right edge.
     GameObject* medal = GameObject::CreateUI("Score Medal", root->transform());
@@ -207,26 +235,23 @@ GameObject* BuildLevelLabel(Transform* parent) {
     layout->setPreferredHeight(kHeaderHeight);
     layout->setPreferredWidth(kRowWidth);
     auto* header = root->AddComponent<MiniLevelVampies>();
-    header->text = engine::Ref<engine::TextUGUI>(AddText(root->transform(), "Text", 30, {-140, 0}, {300, 60}));
+    // The heading on the left, the level's monsters between their wings on the right: nine
+    // monsters still end inside the row.
+    constexpr float kHeadingWidth = 150;
+    engine::TextUGUI* heading =
+        AddText(root->transform(), "Text", 30, {-kRowWidth / 2 + kHeadingWidth / 2, 0}, {kHeadingWidth, 60});
+    heading->settings().autoSize = true;
+    heading->settings().fontSizeMin = 20;
+    heading->settings().fontSizeMax = 30;
+    heading->SetDirty();
+    header->text = engine::Ref<engine::TextUGUI>(heading);
+    header->DudadDistance = 26;
     GameObject* pictures = GameObject::CreateUI("Pictures", root->transform());
-    Centered(pictures, {60, 0}, {0, 0});
+    Centered(pictures, {-50, 0}, {0, 0});
     header->Parent = engine::Ref<Transform>(pictures->transform());
     header->TexturePrototype = [](Transform* into) {
         return engine::Templates::Instantiate(MusicSelectionScene::LevelPictureTemplate, into);
     };
-    return root;
-}
-
-GameObject* BuildMiniDudadSprites(Transform* parent) {
-    GameObject* root = GameObject::Create("Mini Dudad Sprites Cache", parent);
-    auto* sprites = root->AddComponent<MiniDudadSprites>();
-    std::vector<std::string> names(LearnedNotes::NotesUnlockOrderString.begin(), LearnedNotes::NotesUnlockOrderString.end());
-    names.push_back("Wing Left");
-    names.push_back("Wing Right");
-    for (const std::string& name : names) {
-        sprites->Names.push_back(name);
-        sprites->Sprites.push_back(engine::Resources::Load<engine::Sprite>("Textures/Mini Dudads/" + name));
-    }
     return root;
 }
 
@@ -273,15 +298,21 @@ void BuildScene(engine::Scene&) {
 
     // The paper scroll: two rolls with the mask between them, which holds the lists.
     GameObject* maskObject = GameObject::CreateUI("Mask", root->transform());
-    RectTransform* maskRect = Centered(maskObject, {0, 0}, {kListWidth + 80, kListHeight + 40});
+    RectTransform* maskRect = Centered(maskObject, {0, 0}, {kPaperWidth, kPaperHeight});
     maskObject->AddComponent<engine::RectMask2D>();
-    maskObject->AddComponent<engine::Image>()->setSprite(MenuSprite("Papyrus"));
+    auto sliced = [](GameObject* go, const char* sprite) {
+        auto* image = go->AddComponent<engine::Image>();
+        image->setSprite(MenuSprite(sprite));
+        image->type = engine::Image::Type::Sliced;
+        return image;
+    };
+    sliced(maskObject, "Papyrus");
     GameObject* top = GameObject::CreateUI("Papyrus Top", root->transform());
-    RectTransform* topRect = Centered(top, {0, (kListHeight + 40) / 2 + 20}, {kListWidth + 140, 60});
-    top->AddComponent<engine::Image>()->setSprite(MenuSprite("Papyrus Roll"));
+    RectTransform* topRect = Centered(top, {0, kPaperHeight / 2 + 20}, {kRollWidth, 60});
+    sliced(top, "Papyrus Roll");
     GameObject* bottom = GameObject::CreateUI("Papyrus Bottom", root->transform());
-    RectTransform* bottomRect = Centered(bottom, {0, -(kListHeight + 40) / 2 - 20}, {kListWidth + 140, 60});
-    bottom->AddComponent<engine::Image>()->setSprite(MenuSprite("Papyrus Roll"));
+    RectTransform* bottomRect = Centered(bottom, {0, -kPaperHeight / 2 - 20}, {kRollWidth, 60});
+    sliced(bottom, "Papyrus Roll");
     controller->mask = engine::Ref<RectTransform>(maskRect);
     controller->papyrusTop = engine::Ref<RectTransform>(topRect);
     controller->papyrusBottom = engine::Ref<RectTransform>(bottomRect);
@@ -308,9 +339,32 @@ void BuildScene(engine::Scene&) {
     controller->mainListButton = engine::Ref<engine::Button>(
         SceneButton(global->transform(), "Main List Button", {0, 0}, {70, 70}, "Button Playlist"));
 
+    // The player's own songs: a switch over its caption on a plate in the corner the main-list
+    // button takes in the pack view; the whole plate is clickable.
     GameObject* toggleObject = GameObject::CreateUI("Custom List Toggle", global->transform());
-    Place(toggleObject, {0, 0}, {0, 0}, {200, 70}, {60, 60});
-    controller->customListToggle = engine::Ref<engine::Toggle>(toggleObject->AddComponent<engine::Toggle>());
+    Place(toggleObject, {0, 0}, {0, 0}, {82, 66}, {148, 110});
+    auto* plate = toggleObject->AddComponent<engine::Image>();
+    plate->setSprite(MenuSprite("Panel"));
+    GameObject* off = GameObject::CreateUI("Switch", toggleObject->transform());
+    Centered(off, {0, 20}, {96, 56});
+    off->AddComponent<engine::Image>()->setSprite(MenuSprite("Toggle Off"));
+    off->GetComponent<engine::Image>()->raycastTarget = false;
+    GameObject* on = GameObject::CreateUI("Checkmark", off->transform());
+    Stretch(on);
+    auto* onImage = on->AddComponent<engine::Image>();
+    onImage->setSprite(MenuSprite("Toggle On"));
+    onImage->raycastTarget = false;
+    engine::TextUGUI* caption = AddText(toggleObject->transform(), "Label", 24, {0, -28}, {136, 36});
+    caption->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    caption->settings().autoSize = true;
+    caption->settings().fontSizeMin = 14;
+    caption->settings().fontSizeMax = 24;
+    caption->gameObject()->AddComponent<LocalizedText>()->ID = "tovrik/music-selection/my-songs";
+    auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+    toggle->targetGraphic = engine::Ref<engine::Graphic>(plate);
+    toggle->graphic = engine::Ref<engine::Graphic>(onImage);
+    toggle->setIsOn(false);
+    controller->customListToggle = engine::Ref<engine::Toggle>(toggle);
     GameObject* sliderObject = GameObject::CreateUI("Auto Play Slider", global->transform());
     Place(sliderObject, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 30});
     auto* slider = sliderObject->AddComponent<engine::Slider>();
@@ -370,7 +424,7 @@ void MusicSelectionScene::RegisterTemplates() {
             image->fillMethod = engine::Image::FillMethod::Horizontal;
         }
         GameObject* dark = GameObject::CreateUI("Preview Button Dark", row->transform());
-        Centered(dark, {-30, 0}, {kRowWidth - 60, kRowHeight - 8});
+        Centered(dark, {0, 0}, {kRowWidth, kRowHeight - 8});
         auto* darkImage = dark->AddComponent<engine::Image>();
         darkImage->setColor(engine::Color{0, 0, 0, 0.4f});
         darkImage->raycastTarget = false;
@@ -382,9 +436,7 @@ void MusicSelectionScene::RegisterTemplates() {
     Templates::Register(LevelPictureTemplate, BuildPicture);
     Templates::Register(MusicList::RecorderOrderButtonTemplate, BuildRecorderOrderButton);
     if (!Templates::Has(MusicSheetController::TemplatePath)) MusicSheetController::RegisterTemplate();
-    // The monster sprite set belongs to the play scene's pictures; made here when nobody else has.
-    if (!Templates::Has(MusicList::MiniDudadSpritesTemplate))
-        Templates::Register(MusicList::MiniDudadSpritesTemplate, BuildMiniDudadSprites);
+    MiniDudadSprites::RegisterTemplate();
 }
 
 void MusicSelectionScene::Register() {

@@ -231,6 +231,8 @@ engine::Sequence MusicSelectionSceneController::OpenMainList() {
             if (!c2) return;
             c2->musicSelectionMenuState_ = MusicSelectionMenuState::MainList;
             if (!OfflineBuild && c2->coverFlow_) c2->SetButtonActive(c2->dlcListButton.get(), true);
+            // The player's own songs are offered once there is a folder of them.
+            SetActive(c2->customListToggle.get(), SongInfo::HasCustomFolders());
         });
     };
     engine::Sequence sequence;
@@ -292,7 +294,15 @@ void MusicSelectionSceneController::OnMainListButtonClick() {
 }
 
 void MusicSelectionSceneController::OnCustomListToggleValueChanged(bool isOn) {
-    if (mainMusicList_) mainMusicList_->SetMusicList(isOn ? SongGroup::Custom : SongGroup::Main);
+    if (!mainMusicList_) return;
+    mainMusicList_->SetMusicList(isOn ? SongGroup::Custom : SongGroup::Main);
+    const std::vector<std::string>& leftOut = mainMusicList_->leftOutFolders();
+    if (!isOn || leftOut.empty()) return;
+    std::string names;
+    for (const std::string& folder : leftOut) names += (names.empty() ? "" : ", ") + folder;
+    std::string text = Language::Get("tovrik/music-selection/song-folders-left-out");
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, names);
+    SongSelectionHooks::Information(text);
 }
 
 void MusicSelectionSceneController::OnSwitchToRecorderModeButtonClick() {

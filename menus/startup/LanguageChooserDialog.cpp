@@ -24,6 +24,8 @@ using engine::Log;
 
 void LanguageItem::SetLanguage(LanguageZone zone) {
     Zone = zone;
+    // Each row its own name, so a script or a test can click a language by path.
+    gameObject()->setName("Language Item " + LanguageTypeExtensions::ToZoneName(zone));
     if (engine::TextUGUI* t = NameText.get()) t->setText(LanguageTypeExtensions::ToNativeName(zone));
     if (engine::Image* flag = FlagImage.get())
         flag->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Flags/Language " +

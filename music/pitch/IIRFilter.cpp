@@ -272,6 +272,42 @@ std::vector<float> IIRFilter::FilterGain(int freqPoints) {
     return gain;
 }
 
+namespace {
+
+// The same sums in the same order as the general loop below, with the last five inputs and
+// outputs held in registers: the general loop waits on a store and a load of the output just
+// made at every sample. For the game's 5th-order filters.
+int FilterOrder5(const double* a, const double* b, double* in, double* out, int h, const float* src, float* dst,
+                 int64_t nLen, double offset) {
+    constexpr int kMask = IIRFilter::kHistMask;
+    double x1 = in[(h - 1) & kMask], x2 = in[(h - 2) & kMask], x3 = in[(h - 3) & kMask], x4 = in[(h - 4) & kMask],
+           x5 = in[(h - 5) & kMask];
+    double y1 = out[(h - 1) & kMask], y2 = out[(h - 2) & kMask], y3 = out[(h - 3) & kMask],
+           y4 = out[(h - 4) & kMask], y5 = out[(h - 5) & kMask];
+    for (int64_t n = 0; n < nLen; ++n) {
+        const double x0 = offset + static_cast<double>(src[n]);
+        double acc = a[0] * x0;
+        acc += a[5] * x5 - b[5] * y5;
+        acc += a[4] * x4 - b[4] * y4;
+        acc += a[3] * x3 - b[3] * y3;
+        acc += a[2] * x2 - b[2] * y2;
+        acc += a[1] * x1;
+        acc -= b[1] * y1;
+        x5 = x4, x4 = x3, x3 = x2, x2 = x1, x1 = x0;
+        y5 = y4, y4 = y3, y3 = y2, y2 = y1, y1 = acc;
+        dst[n] = static_cast<float>(acc);
+    }
+    const int end = static_cast<int>((h + nLen) & kMask);
+    const double xs[] = {x1, x2, x3, x4, x5}, ys[] = {y1, y2, y3, y4, y5};
+    for (int j = 1; j <= 5; ++j) {
+        in[(end - j) & kMask] = xs[j - 1];
+        out[(end - j) & kMask] = ys[j - 1];
+    }
+    return end;
+}
+
+}  // namespace
+
 void IIRFilter::FilterBuffer(std::span<const float> srcBuf, int64_t srcPos, std::span<float> dstBuf, int64_t dstPos,
                              int64_t nLen) {
     if (m_aCoeff.empty()) throw std::logic_error("IIRFilter::FilterBuffer called before the filter was designed");
@@ -288,6 +324,10 @@ void IIRFilter::FilterBuffer(std::span<const float> srcBuf, int64_t srcPos, std:
     double* in = m_inHistory.data();
     double* out = m_outHistory.data();
     int h = m_histIdx;
+    if (m_order == 5) {
+        m_histIdx = FilterOrder5(a, b, in, out, h, srcBuf.data() + srcPos, dstBuf.data() + dstPos, nLen, offset);
+        return;
+    }
     for (int64_t n = 0; n < nLen; ++n) {
         in[h] = offset + static_cast<double>(srcBuf[static_cast<size_t>(srcPos + n)]);
         // The terms of older samples first and the newest output last: only one product and

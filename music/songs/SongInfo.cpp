@@ -180,16 +180,28 @@ SongInfoPtr SongInfo::LoadSingleMain(const std::string& folderName) {
     return LoadDescription(std::string(MainFolder) + "/" + folderName, SongOrigin::Resources);
 }
 
-std::vector<SongInfoPtr> SongInfo::LoadCustom() {
+std::vector<SongInfoPtr> SongInfo::LoadCustom(std::vector<std::string>* leftOut) {
     std::vector<SongInfoPtr> songs;
     const std::string folder(CustomFolder);
     if (!engine::FileAccess::DirectoryExists(folder)) return songs;
     for (const std::string& sub : engine::FileAccess::ListDirectories(folder)) {
-        SongInfoPtr info = LoadDescription(folder + "/" + sub, SongOrigin::Folder);
-        info->Group = SongGroup::Custom;
-        songs.push_back(std::move(info));
+        // The player's folders are made by hand: one damaged folder must not hide the others.
+        try {
+            SongInfoPtr info = LoadDescription(folder + "/" + sub, SongOrigin::Folder);
+            info->Group = SongGroup::Custom;
+            songs.push_back(std::move(info));
+        } catch (const SongDescriptionError& e) {
+            engine::Log::Error("The song folder \"" + folder + "/" + sub +
+                               "\" is left out of the player's songs: " + e.what());
+            if (leftOut) leftOut->push_back(sub);
+        }
     }
     return songs;
+}
+
+bool SongInfo::HasCustomFolders() {
+    const std::string folder(CustomFolder);
+    return engine::FileAccess::DirectoryExists(folder) && !engine::FileAccess::ListDirectories(folder).empty();
 }
 
 std::vector<SongInfoPtr> SongInfo::LoadExtraFromPack(const std::string& packId) {

@@ -1,8 +1,9 @@
 #pragma once
 // A song's catalogue entry, read from its description file, and the song lists.
 // Entries are shared (std::shared_ptr): the selected song is known by identity.
-// A list fails as a whole: one unreadable description throws SongDescriptionError
-// and no partial list is returned.
+// The built-in and pack lists fail as a whole: one unreadable description throws
+// SongDescriptionError and no partial list is returned. The player's own folders are read
+// one by one: a damaged one is left out and named in the log.
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,7 +47,10 @@ struct SongInfo {
     std::string GetTranslatedName() const;
 
     static std::vector<SongInfoPtr> LoadMain();
-    static std::vector<SongInfoPtr> LoadCustom();
+    // The readable folders of "Music/Custom"; the names of the others go to `leftOut`.
+    static std::vector<SongInfoPtr> LoadCustom(std::vector<std::string>* leftOut = nullptr);
+    // At least one folder in "Music/Custom", readable or not.
+    static bool HasCustomFolders();
     static SongInfoPtr LoadSingleMain(const std::string& folderName);
     // Sorted by level; empty while no pack store is installed.
     static std::vector<SongInfoPtr> LoadExtraFromPack(const std::string& packId);

@@ -386,7 +386,7 @@ GameObject* BuildLoginDialog(engine::Transform* parent) {
     login->loginButton = AddButton(loginArea->transform(), "Login Button", {0, -75, 420, 104}, "Button",
                                    "tovrik/login/login", &label);
     login->loginButtonText = label;
-    login->forgotPass = AddButton(loginArea->transform(), "Forgot Password Button", {0, -205, 600, 84}, "Button Blue",
+    login->forgotPass = AddButton(loginArea->transform(), "Forgot Password Button", {0, -205, 680, 84}, "Button Blue",
                                   "tovrik/login/forgot-password");
 
     GameObject* infoArea = Make("Info Area", content->transform(), {0, 0, 1000, 560});

@@ -21,8 +21,9 @@ namespace tovrik {
 
 void QuillmereController::Start() {
     SetupScene();
+    // The world bobs by 15 canvas units (a move in world space would take it off the screen).
     if (world)
-        engine::DOMoveY(world.get(), 15.0f, 3.0f)
+        engine::DOLocalMoveY(world.get(), 15.0f, 3.0f)
             .SetRelative()
             .SetEase(engine::Ease::InOutQuad)
             .SetLoops(-1, engine::LoopType::Yoyo);
@@ -86,21 +87,35 @@ void QuillmereController::RegisterScene() {
             {"TN", AppNames::Trunova, &QuillmereController::buttonTN, &QuillmereController::buttonTNIcon},
             {"GV", AppNames::Gorvath, &QuillmereController::buttonGV, &QuillmereController::buttonGVIcon},
         };
-        float x = -780;
+        // Seven apps side by side within a 4:3 screen's width.
+        constexpr float kSlot = 220;
+        float x = -kSlot * 3;
         for (const Slot& s : slots) {
             const QuillmereAppInfo& info = QuillmereApps::Info(s.app);
             c->*s.icon = DialogTemplates::AddButton(canvas->transform(), std::string("Button ") + s.code + " Icon",
-                                                    {x, 80, 200, 200}, info.icon, nullptr);
+                                                    {x, 80, 180, 180}, info.icon, nullptr);
             engine::TextUGUI* label = nullptr;
             c->*s.text = DialogTemplates::AddButton(canvas->transform(), std::string("Button ") + s.code,
-                                                    {x, -100, 240, 90}, "Textures/Menus/Button", &label);
-            if (label) label->setText(Language::Get(info.titleKey));
-            x += 260;
+                                                    {x, -90, 206, 86}, "Textures/Menus/Button", &label);
+            if (label) {
+                label->setText(Language::Get(info.titleKey));
+                label->settings().autoSize = true;
+                label->settings().fontSizeMin = 22;
+                label->settings().fontSizeMax = 34;
+                label->SetDirty();
+            }
+            x += kSlot;
         }
-        c->corvalenButton = DialogTemplates::AddButton(canvas->transform(), "Corvalen Button", {0, -330, 400, 110},
-                                                       "Textures/Menus/Button Home", nullptr);
-        c->backButton = DialogTemplates::AddButton(canvas->transform(), "Back Button", {-820, 430, 140, 140},
+        c->corvalenButton = DialogTemplates::AddButton(canvas->transform(), "Corvalen Button", {0, -330, 420, 154},
+                                                       "Textures/Logo/Corvalen", nullptr);
+        if (auto* logo = c->corvalenButton->gameObject()->GetComponent<engine::Image>()) logo->preserveAspect = true;
+        c->backButton = DialogTemplates::AddButton(canvas->transform(), "Back Button", {0, 0, 140, 140},
                                                    "Textures/Menus/Button Exit", nullptr);
+        // In the top-left corner of any screen.
+        engine::RectTransform* back = c->backButton->gameObject()->rectTransform();
+        back->setAnchorMin({0, 1});
+        back->setAnchorMax({0, 1});
+        back->setAnchoredPosition({100, -100});
     });
 }
 

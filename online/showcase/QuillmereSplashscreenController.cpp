@@ -221,7 +221,7 @@ void QuillmereSplashscreenController::RegisterScene() {
         GameObject* qmr = GameObject::CreateUI("Quillmere Logo", canvas->transform());
         DialogTemplates::PlaceCentered(qmr, {0, 250, 600, 300});
         c->qmrLogo = qmr->AddComponent<engine::Image>();
-        c->qmrLogo->setSprite(engine::Resources::Load<engine::Sprite>("Textures/App Icons/TK"));
+        c->qmrLogo->setSprite(engine::Resources::Load<engine::Sprite>("Textures/App Icons/Quillmere"));
         c->qmrLogo->preserveAspect = true;
         c->qmrLogo->raycastTarget = false;
         c->aText = DialogTemplates::AddText(canvas->transform(), "A Text", {0, 60, 1400, 80}, 50);

@@ -1,5 +1,5 @@
-// A player's own song folder, through the real game: listed in the song selection and
-// played to its end.
+// A player's own song folder, through the real game: behind the song selection's toggle,
+// listed beside a damaged folder that is named and left out, and played to its end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/SplashScreen.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Toggle.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/input/InputContextManager.h"
@@ -58,10 +59,11 @@ void WritePlayerSong(const fs::path& folder) {
     for (const char* f : {"melody.ogg", "backing.ogg"}) fs::copy_file(builtIn / f, folder / f);
 }
 
-TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
+TEST(PlayerSong, AScoreWithoutATempoMarkIsListedBehindTheToggleAndPlaysToItsEnd) {
     test::TestHost host;
     const fs::path folder = host.storage() / "Music/Custom/no-mark";
     WritePlayerSong(folder);
+    fs::create_directories(host.storage() / "Music/Custom/half-copied");  // no info.xml
     const Song expected = SongReader::LoadSong(*SongFilesReader::ParseScoreXML(ReadText(folder / "score.xml")));
     ASSERT_FALSE(expected.notes.empty());
     EXPECT_FLOAT_EQ(expected.bpm, 120);
@@ -79,19 +81,28 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedAndPlaysToItsEnd) {
     ASSERT_NE(selection, nullptr);
     MusicList* list = selection->mainMusicList();
     ASSERT_NE(list, nullptr);
-    // The player's list is behind its toggle; while the scene does not show the toggle yet,
-    // it is switched on directly.
+    // The player's list is behind its toggle, shown once the scroll has opened.
     ASSERT_TRUE(selection->customListToggle);
-    if (host.Click("Custom List Toggle"))
-        host.Step(3);
-    else
-        selection->customListToggle->setIsOn(true);
-    host.Step(2);
+    ASSERT_TRUE(host.StepUntil([&] { return selection->customListToggle->gameObject()->activeInHierarchy(); }, 600));
+    ASSERT_TRUE(host.Click("Custom List Toggle"));
+    host.Step(3);
     ASSERT_TRUE(selection->customListToggle->isOn());
+    // The damaged folder is named to the player; the readable one is listed.
+    ASSERT_TRUE(host.StepUntil([] { return engine::GameObject::Find("Information Dialog") != nullptr; }, 300));
+    host.StepSeconds(1.0);
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        engine::Screen::SetSize(w, h);
+        host.Step(2);
+        EXPECT_TRUE(engine::Renderer::WriteScreenshot(std::string(TOVRIK_SOURCE_DIR) + "/build/test-artifacts/own-songs-" +
+                                                      std::to_string(w) + "x" + std::to_string(h) + ".png"));
+    }
+    engine::Screen::SetSize(1280, 720);
+    ASSERT_TRUE(host.Click("Information Dialog/Panel/Buttons/Confirm Button"));
+    ASSERT_TRUE(host.StepUntil([] { return engine::GameObject::Find("Information Dialog") == nullptr; }, 300));
     ASSERT_EQ(list->songs().size(), 1u);
     SongObject* row = list->songs()[0].get();
     EXPECT_EQ(row->SongInfo->path, "Music/Custom/no-mark");
-    ASSERT_TRUE(host.Click(row->gameObject()->name()));
+    ASSERT_TRUE(test::ClickSongRow(host, *list, *row));
     ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600)) << "stuck in " << test::ActiveScene();
     GameController* controller = GameController::instance();
     controller->microphone.Reset();  // the notes are played by script below

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
 #include "engine/audio/AudioSource.h"
@@ -53,6 +54,20 @@ std::string PathOf(engine::GameObject* go) {
     std::string path = go->name();
     for (engine::Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
     return path;
+}
+
+// The audio sources of every loaded scene that are playing, by path.
+std::vector<std::string> PlayingSources() {
+    std::vector<std::string> out;
+    auto visit = [&](engine::Scene* scene) {
+        if (!scene) return;
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            for (auto* source : root->GetComponentsInChildren<engine::AudioSource>(true))
+                if (source->isPlaying()) out.push_back(PathOf(source->gameObject()));
+    };
+    for (int k = 0; k < engine::SceneManager::sceneCount(); ++k) visit(engine::SceneManager::GetSceneAt(k));
+    visit(engine::SceneManager::DontDestroyOnLoadScene());
+    return out;
 }
 
 class SheetMusic : public ::testing::Test {
@@ -172,6 +187,8 @@ TEST_F(SheetMusic, FromASongRowPlayPauseRestartColoursAndClose) {
     ASSERT_TRUE(host.StepUntil([&] { return !panel->gameObject()->activeSelf(); }, 120));
     MusicList* list = selection->mainMusicList();
     ASSERT_TRUE(host.StepUntil([&] { return list->transform()->parent()->localScale().x > 1.2f; }, 120));
+    host.StepSeconds(2.0);
+    EXPECT_EQ(PlayingSources(), std::vector<std::string>{}) << "nothing plays on in the song selection";
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
 }
 
@@ -213,6 +230,8 @@ TEST_F(SheetMusic, FromThePauseMenuAndBackToTheSong) {
     ClickWhenStill(at + "Sheet Back Button");
     ASSERT_TRUE(host.StepUntil([&] { return pause->SheetMenu() == nullptr; }, 30));
     EXPECT_TRUE(pause->IsPauseMenuOpen());
+    host.StepSeconds(1.0);
+    EXPECT_EQ(PlayingSources(), std::vector<std::string>{}) << "the sheet's sound went with it; the song waits";
 
     ClickWhenStill("Play Canvas/Pause Menu Controller/Pause Menu/Menu Items/Resume");
     ASSERT_TRUE(host.StepUntil([&] { return game->IsPlaying(); }, 600));

@@ -13,12 +13,18 @@
 #include "engine/core/Screen.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/SplashScreen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UI.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/input/InputContextManager.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/startup/Version.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
+#include "menus/songselection/MusicList.h"
+#include "menus/songselection/SongObject.h"
 #include "menus/startup/AppStartup.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
@@ -79,6 +85,32 @@ inline ::testing::AssertionResult StartIntoTheSongSelection(TestHost& host) {
     if (!host.Click(start)) return ::testing::AssertionFailure() << "the start button cannot be clicked";
     if (!host.StepUntil(settled("Music Selection"), 600))
         return ::testing::AssertionFailure() << "stuck in " << ActiveScene();
+    return ::testing::AssertionSuccess();
+}
+
+// Turns the wheel over the song list until the row shows in the list's window, as a player
+// does, then clicks it.
+inline ::testing::AssertionResult ClickSongRow(TestHost& host, MusicList& list, SongObject& row) {
+    engine::ScrollRect* scroll = list.ScrollRect.get();
+    if (!scroll) return ::testing::AssertionFailure() << "the song list has no scroll view";
+    const engine::RectTransform* window = scroll->viewport ? scroll->viewport.get() : scroll->gameObject()->rectTransform();
+    const engine::Camera* camera = scroll->gameObject()->GetComponentInParent<engine::Canvas>()->eventCamera();
+    auto over = engine::UI::ScreenPointOf(scroll->gameObject());
+    if (!over) return ::testing::AssertionFailure() << "the song list is not on screen";
+    host.MouseMove(*over);
+    host.Step();
+    auto shown = [&] {
+        auto at = engine::UI::ScreenPointOf(row.gameObject());
+        return at && engine::RectTransformUtility::RectangleContainsScreenPoint(window, *at, camera);
+    };
+    for (int turns = 0; !shown(); ++turns) {
+        if (turns == 400) return ::testing::AssertionFailure() << "the row never scrolled into view";
+        host.Scroll(-1);
+        host.Step();
+    }
+    // Past the scroll's inertia, so the click lands where the row rests.
+    host.StepSeconds(1.0);
+    if (!shown() || !host.Click(row.gameObject())) return ::testing::AssertionFailure() << "the row cannot be clicked";
     return ::testing::AssertionSuccess();
 }
 

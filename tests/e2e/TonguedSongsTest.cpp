@@ -97,7 +97,7 @@ TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
     for (const auto& r : selection->mainMusicList()->songs())
         if (r && r->SongInfo && r->SongInfo->path == path) row = r.get();
     ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(host.Click(row->gameObject()->name()));
+    ASSERT_TRUE(test::ClickSongRow(host, *selection->mainMusicList(), *row));
     ASSERT_TRUE(host.StepUntil([] { return GameController::instance() != nullptr; }, 600))
         << "stuck in " << test::ActiveScene();
     GameController* controller = GameController::instance();

@@ -142,8 +142,9 @@ void TestHost::TouchUp(int finger, engine::Vector2 position) {
     pending_.push_back([finger, position] { engine::InputFeed::TouchEnd(finger, position); });
 }
 
-bool TestHost::Click(const std::string& path) {
-    engine::GameObject* go = engine::GameObject::Find(path);
+bool TestHost::Click(const std::string& path) { return Click(engine::GameObject::Find(path)); }
+
+bool TestHost::Click(engine::GameObject* go) {
     if (!go) return false;
     engine::Vector2 p = engine::InputScript::ScreenPointOf(go);
     pending_.push_back([p] {

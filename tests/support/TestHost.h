@@ -12,6 +12,10 @@
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace tovrik::test {
 
 // A fresh temporary folder, removed with the object.
@@ -69,6 +73,7 @@ public:
     // Press over the middle of an active object (by name or path) in the next frame,
     // release in the frame after. False when there is no such object.
     bool Click(const std::string& path);
+    bool Click(engine::GameObject* go);
     // Moves the pointer over the middle of an active object in the next frame.
     bool Hover(const std::string& path);
     // Turns the mouse wheel in the next frame (positive: away from the player, up the page).

@@ -112,6 +112,7 @@ class Sprite:
     body: str
     pivot: tuple = (0.5, 0.5)
     ppu: float = 100.0
+    border: tuple = None  # left, bottom, right, top pixels of a sliced picture
 
 
 @dataclass
@@ -125,10 +126,12 @@ ASSETS = []   # (resource path, Sprite, write side-car?)
 ATLASES = []  # Atlas
 
 
-def add(path, w, h, body, pivot=None, ppu=None):
-    """A single picture at resource path `path` (no extension)."""
+def add(path, w, h, body, pivot=None, ppu=None, border=None):
+    """A single picture at resource path `path` (no extension). `border` (left, bottom, right,
+    top, in pixels) marks a picture drawn sliced: corners kept, edges and middle stretched."""
     sp = Sprite(os.path.basename(path), w, h, body, pivot or (0.5, 0.5), ppu or 100.0)
-    ASSETS.append((path, sp, pivot is not None or ppu is not None))
+    sp.border = border
+    ASSETS.append((path, sp, pivot is not None or ppu is not None or border is not None))
     return sp
 
 
@@ -176,7 +179,10 @@ def build(only=None):
         _rasterise(src, os.path.join(RES, path + ".png"), sp.w, sp.h)
         side = os.path.join(RES, path + ".sprite.json")
         if sidecar:
-            _write(side, json.dumps({"pivot": list(sp.pivot), "pixelsPerUnit": sp.ppu}) + "\n")
+            meta = {"pivot": list(sp.pivot), "pixelsPerUnit": sp.ppu}
+            if getattr(sp, "border", None):
+                meta["border"] = list(sp.border)
+            _write(side, json.dumps(meta) + "\n")
         elif os.path.exists(side):
             os.remove(side)
         count += 1

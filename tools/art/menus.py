@@ -171,8 +171,17 @@ def register():
         add(f"Textures/Flags/Language {z} Down", 116, 84, flag_button(z, True))
     for code, (c, t) in APPS.items():
         add(f"Textures/App Icons/{code}", 128, 128, app_icon(code, c, t))
-    add(M + "Papyrus", 512, 384, papyrus(512, 384))
-    add(M + "Papyrus Roll", 512, 56, roll(512))
+    # The family's own logo for the end of its splash: a quill over the waters of a mere.
+    quill = path("M150,40 C210,60 236,120 206,190 C190,160 170,140 140,128 C168,118 176,96 150,40 Z",
+                 fill=CREAM, sw=5) + path("M206,190 L150,238", sw=6) + path("M196,150 C180,120 166,96 152,60",
+                                                                               sw=3, stroke="#C9B48A")
+    waves = "".join(path(f"M{40 + dx},{y} C{80 + dx},{y - 16} {120 + dx},{y + 16} {160 + dx},{y} "
+                         f"C{200 + dx},{y - 16} {240 + dx},{y + 16} {280 + dx},{y}", sw=6, stroke="#30ABD5")
+                    for dx, y in ((0, 232), (20, 258)))
+    add("Textures/App Icons/Quillmere", 320, 300, rect(8, 8, 304, 284, "#2F6E8C", rx=60, sw=6) +
+        circle(70, 70, 26, "#FAF015", sw=4) + quill + waves)
+    add(M + "Papyrus", 512, 384, papyrus(512, 384), border=(28, 28, 28, 28))
+    add(M + "Papyrus Roll", 512, 56, roll(512), border=(48, 0, 48, 0))
     add(M + "Padlock", 64, 64, path("M20,30 L20,20 C20,4 44,4 44,20 L44,30", sw=7, stroke="#8F8F8F") +
         rect(12, 28, 40, 30, "#F6C945", rx=6, sw=4) + circle(32, 40, 5, INK, sw=0) + rect(30, 42, 4, 10, INK, sw=0))
     add(M + "Disk", 128, 128, circle(64, 64, 58, "#2E2A33", sw=4) +
@@ -188,19 +197,22 @@ def register():
         "".join(line(30, y, 226, y, stroke="#D9C49A", sw=4) for y in range(50, 230, 30)))
     for name, col in (("Button", "#5FBE60"), ("Button Orange", "#E78137"), ("Button Red", "#E02A37"),
                       ("Button Blue", "#30ABD5")):
-        add(M + name, 256, 96, button(256, 96, col, False))
-        add(M + name + " Pressed", 256, 96, button(256, 96, col, True))
+        # Text buttons stretch between their rounded ends; the shine stays in the top border.
+        add(M + name, 256, 96, button(256, 96, col, False), border=(30, 30, 30, 40))
+        add(M + name + " Pressed", 256, 96, button(256, 96, col, True), border=(30, 30, 30, 40))
     for name, icon in ICONS.items():
         add(M + f"Button {name}", 96, 96, button(96, 96, "#30ABD5", False, icon=icon))
         add(M + f"Button {name} Pressed", 96, 96, button(96, 96, "#30ABD5", True, icon=icon))
     add(M + "Panel", 256, 256, rect(6, 6, 244, 244, CREAM, rx=28, sw=6) + rect(18, 18, 220, 220, "none", rx=20, sw=2,
-                                                                              stroke="#E7C88C"))
+                                                                              stroke="#E7C88C"),
+        border=(44, 44, 44, 44))
     add(M + "Dialog Panel", 512, 320, rect(8, 16, 496, 296, CREAM, rx=32, sw=6) + rect(8, 16, 496, 56, "#E78137",
                                                                                       rx=28, sw=6) +
-        rect(8, 44, 496, 28, "#E78137", sw=0) + line(8, 72, 504, 72, sw=6))
+        rect(8, 44, 496, 28, "#E78137", sw=0) + line(8, 72, 504, 72, sw=6), border=(40, 40, 40, 78))
     add(M + "Click Blocker", 16, 16, rect(0, 0, 16, 16, INK, sw=0, opacity=0.6))
-    add(M + "Row", 512, 80, rect(4, 4, 504, 72, "#FFF9EC", rx=20, sw=4))
-    add(M + "Row Selected", 512, 80, rect(4, 4, 504, 72, "#FFE3A3", rx=20, sw=5, stroke="#E78137"))
+    add(M + "Row", 512, 80, rect(4, 4, 504, 72, "#FFF9EC", rx=20, sw=4), border=(26, 26, 26, 26))
+    add(M + "Row Selected", 512, 80, rect(4, 4, 504, 72, "#FFE3A3", rx=20, sw=5, stroke="#E78137"),
+        border=(26, 26, 26, 26))
     add(M + "Tooltip", 256, 96, path("M20,8 L236,8 C248,8 250,12 250,22 L250,62 C250,72 248,76 236,76 L140,76 "
                                      "L128,90 L116,76 L20,76 C8,76 6,72 6,62 L6,22 C6,12 8,8 20,8 Z", fill=WHITE,
                                      sw=4))
@@ -209,12 +221,12 @@ def register():
     add(M + "Checkbox Off", 56, 56, rect(6, 6, 44, 44, WHITE, rx=10, sw=4))
     add(M + "Checkbox On", 56, 56, rect(6, 6, 44, 44, WHITE, rx=10, sw=4) + path("M14,28 L24,38 L42,16", sw=7,
                                                                                   stroke="#5FBE60"))
-    add(M + "Slider Track", 256, 32, rect(4, 8, 248, 16, "#D8CBB5", rx=8, sw=4))
-    add(M + "Slider Fill", 256, 32, rect(4, 8, 248, 16, "#E78137", rx=8, sw=0))
+    add(M + "Slider Track", 256, 32, rect(4, 8, 248, 16, "#D8CBB5", rx=8, sw=4), border=(14, 0, 14, 0))
+    add(M + "Slider Fill", 256, 32, rect(4, 8, 248, 16, "#E78137", rx=8, sw=0), border=(14, 0, 14, 0))
     add(M + "Slider Knob", 48, 48, circle(24, 24, 18, WHITE, sw=5) + circle(24, 24, 7, "#E78137", sw=0))
     add(M + "Scrollbar Handle", 24, 96, rect(4, 4, 16, 88, "#B98A4E", rx=8, sw=3))
     add(M + "Scrollbar Track", 24, 96, rect(7, 4, 10, 88, "#E9D6AE", rx=5, sw=2, stroke="#B98A4E"))
-    add(M + "Input Field", 384, 72, rect(4, 4, 376, 64, WHITE, rx=14, sw=4))
+    add(M + "Input Field", 384, 72, rect(4, 4, 376, 64, WHITE, rx=14, sw=4), border=(20, 20, 20, 20))
     add_atlas(M + "Loading Spinner", [Sprite(f"Spinner {i}", 64, 64, "".join(
         circle(32 + 22 * __import__("math").cos(__import__("math").radians(a * 45 - 90)),
                32 + 22 * __import__("math").sin(__import__("math").radians(a * 45 - 90)), 6,

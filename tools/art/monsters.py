@@ -169,6 +169,8 @@ def register():
             add(f"Textures/Mini Dudads/{n}{suffix}", 64, 64, mini(s, octave6))
     for n, s in (("C7", 0), ("C#7", 1), ("Db7", 1), ("D7", 2)):
         add(f"Textures/Mini Dudads/{n}", 64, 64, mini(s, True))
+    # The end screen's hit-count sign: a white monster the screen tints in its label colour.
+    add("Textures/Mini Dudads/Mini Dudad 0", 64, 64, group(monster("normal", "#FFFFFF", "#FFFFFF", 1), transform="scale(0.5)"))
     wing_col = "#6B4A8E"
     add("Textures/Mini Dudads/Wing Left", 64, 64, group(wing(-1, -10, wing_col, 1.1), transform="translate(60,36)"))
     add("Textures/Mini Dudads/Wing Right", 64, 64, group(wing(1, -10, wing_col, 1.1), transform="translate(4,36)"))

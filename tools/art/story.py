@@ -1,5 +1,5 @@
 """Story and tower cut scenes, the game-completed book and certificate, and the credits art."""
-from artlib import INK, WHITE, CREAM, PAPER, add, circle, ellipse, rect, path, line, group, text, star, gradient
+from artlib import INK, WHITE, CREAM, PAPER, Sprite, add, add_atlas, circle, ellipse, rect, path, line, group, text, star, gradient
 from monsters import monster, note_colors
 from playfield import tower, dragon, flame
 from recorders import zoveva_face
@@ -34,9 +34,20 @@ def register():
                                              transform="translate(260,170) rotate(-20)") +
                                        "".join(text(x, y, "\u266B", 36, fill="#E78137", weight="normal")
                                                for x, y in ((420, 100), (460, 150)))))
-    add("Textures/Tower/Tower Night", 512, 512, gradient("tn", [(0, "#1E2240"), (1, "#5A4E7E")]) +
-        rect(0, 0, 512, 512, "url(#tn)", sw=0) + group(tower(), transform="translate(128,0)") +
-        "".join(group(flame(40, 60), transform=f"translate({x},{y})") for x, y in ((150, 40), (300, 40))))
+    # The tower cut scene's night, wide enough for any screen: the scene stands its tower, the
+    # hills and the dragon in front of it.
+    night_stars = "".join(path(star(x, y, r, r * 0.45), fill="#FFF6C8", sw=0, opacity=o)
+                          for x, y, r, o in ((60, 40, 6, 1), (150, 110, 4, 0.8), (240, 30, 5, 1), (330, 150, 3, 0.7),
+                                             (420, 70, 6, 1), (520, 30, 4, 0.8), (470, 190, 5, 1), (700, 60, 3, 0.7),
+                                             (760, 170, 4, 0.8), (860, 40, 6, 1), (950, 100, 4, 0.8), (110, 200, 3, 0.6),
+                                             (380, 230, 3, 0.6), (640, 250, 4, 0.7), (900, 220, 3, 0.6), (40, 300, 4, 0.7),
+                                             (220, 270, 5, 0.9), (560, 320, 3, 0.6), (820, 300, 5, 0.9), (990, 330, 3, 0.6),
+                                             (300, 360, 3, 0.5), (700, 380, 3, 0.5), (150, 390, 4, 0.6)))
+    add("Textures/Tower/Tower Night", 1024, 576, gradient("tn", [(0, "#141833"), (0.7, "#3E3868"), (1, "#5A4E7E")]) +
+        rect(0, 0, 1024, 576, "url(#tn)", sw=0) + night_stars +
+        group(path("M84,20 C40,24 26,90 60,108 C84,120 108,104 112,92 C80,100 56,64 84,20 Z", fill="#FFF3B0", sw=5),
+              transform="translate(560,60) scale(0.8)") +
+        path("M0,576 L0,470 C160,420 300,440 470,470 C620,496 760,420 1024,450 L1024,576 Z", fill="#2E3A5C", sw=0))
     add("Textures/Game Completed/Book", 256, 256, rect(30, 30, 196, 200, "#A91F29", rx=10, sw=6) +
         rect(46, 30, 12, 200, "#853980", sw=0) + path(star(138, 120, 40, 18), fill="#F6C945", sw=4) +
         text(138, 200, "\u266B", 34, fill="#F6C945", weight="normal"))
@@ -59,3 +70,11 @@ def register():
         add(f"Textures/Credits/Belly {i}", 64, 64, ellipse(32, 32, 26, 22, b, sw=4) +
             text(32, 42, "CDEFGAB"[i], 26, fill=c))
     add("Textures/Credits/Credits Vampie", 128, 128, mon(11, 0, 0, 1.0, 1))
+    # The maker's logo at the end of the credits (the text's sprite set): a round crow's head
+    # holding a note, and the name.
+    crow = (circle(100, 110, 88, "#2E2A33", sw=6) + path("M136,104 L196,120 L136,134 Z", fill="#F6C945", sw=5) +
+            circle(116, 92, 13, WHITE, sw=4) + circle(120, 92, 5, INK, sw=0) +
+            text(84, 166, "\u266A", 80, fill="#E78137", weight="normal"))
+    corvalen = crow + text(398, 134, "Corvalen", 76, fill=INK) + line(216, 164, 584, 164, stroke="#E78137", sw=8)
+    add_atlas("Textures/Credits/Credits Sprites", [Sprite("Corvalen", 600, 220, corvalen)])
+    add("Textures/Logo/Corvalen", 600, 220, corvalen)

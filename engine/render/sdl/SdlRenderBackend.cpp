@@ -173,7 +173,10 @@ private:
         float v0 = 1.0f - q.uv.y, v1 = 1.0f - (q.uv.y + q.uv.height);  // bottom, top in SDL's y-down space
         const float uvs[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
         Corner quad[4];
-        for (int i = 0; i < 4; ++i) quad[i] = {q.corners[i].x, float(height_) - q.corners[i].y, uvs[i][0], uvs[i][1]};
+        for (int i = 0; i < 4; ++i) {
+            quad[i] = {q.corners[i].x, float(height_) - q.corners[i].y, uvs[i][0], uvs[i][1]};
+            if (q.cornerUVs) quad[i].u = q.uvs[i].x, quad[i].v = 1.0f - q.uvs[i].y;
+        }
         if (!surface_) {
             AppendPolygon(quad, 4, sc);
             return;

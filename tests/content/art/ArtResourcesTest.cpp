@@ -54,6 +54,7 @@ const std::vector<std::string> kNamedPictures = {
     "Textures/App Icons/YB",
     "Textures/App Icons/TN",
     "Textures/App Icons/GV",
+    "Textures/App Icons/Quillmere",
     "Textures/Recorders/Recorder German",
     "Textures/Recorders/Recorder Baroque",
     "Textures/Recorders/RecorderGerman Up",
@@ -96,7 +97,7 @@ const std::vector<std::string> kScenePictures = {
     "Textures/Story/Story 1", "Textures/Story/Story 2", "Textures/Story/Story 3", "Textures/Story/Story 4",
     "Textures/Tower/Tower Night", "Textures/Game Completed/Book", "Textures/Game Completed/Book Open",
     "Textures/Game Completed/Certificate", "Textures/Credits/Cloud", "Textures/Credits/Balloon Dudad",
-    "Textures/Credits/Credits Vampie",
+    "Textures/Credits/Credits Vampie", "Textures/Mini Dudads/Mini Dudad 0",
 };
 
 void ExpectPicture(const std::string& path) {

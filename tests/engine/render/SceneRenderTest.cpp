@@ -79,6 +79,31 @@ TEST_F(SceneRenderTest, SpritesSortByOrderThenTreeOrderAndCullByLayer) {
     EXPECT_FALSE(hidden->isVisible());
 }
 
+// Renderers leave the list and come back in any order (the list fills gaps from its end):
+// what is drawn on top still follows the tree.
+TEST_F(SceneRenderTest, TreeOrderHoldsAsRenderersLeaveAndReturn) {
+    auto* parent = GameObject::Create("parent");
+    SpriteRenderer* red = AddSprite("red", SolidTexture(100, 100, kRed), {0, 0, 0}, parent->transform());
+    SpriteRenderer* green = AddSprite("green", SolidTexture(100, 100, kGreen), {0, 0, 0}, parent->transform());
+    SpriteRenderer* blue = AddSprite("blue", SolidTexture(100, 100, kBlue), {0, 0, 0}, parent->transform());
+    auto top = [&] {
+        Draw();
+        return At(160, 120);
+    };
+    EXPECT_TRUE(Near(top(), kBlue));
+    blue->setEnabled(false);
+    EXPECT_TRUE(Near(top(), kGreen));
+    red->gameObject()->SetActive(false);  // the first listed leaves: the last takes its place
+    blue->setEnabled(true);
+    EXPECT_TRUE(Near(top(), kBlue));
+    red->gameObject()->SetActive(true);
+    blue->transform()->SetSiblingIndex(0);
+    EXPECT_TRUE(Near(top(), kGreen));
+    Object::DestroyImmediate(green->gameObject());
+    EXPECT_TRUE(Near(top(), kRed)) << "red is now the last child";
+    EXPECT_EQ(RendererComponent::All().size(), 2u);
+}
+
 TEST_F(SceneRenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
     auto red = SolidTexture(100, 100, kRed), green = SolidTexture(100, 100, kGreen);
     auto* s = AddSprite("red", red, {0, 0, 0});

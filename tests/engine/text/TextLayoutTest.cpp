@@ -243,6 +243,43 @@ TEST_F(TextLayoutTest, AddingCharactersReportsWhatDidNotFitOrIsUnknown) {
     EXPECT_GT(m->atlasCount(), 1);
 }
 
+// Drawn at any scale, each glyph comes from the face sampled at the size it covers on the
+// screen (one texel a pixel) and stays in the box the layout gave it; bold and fallback
+// glyphs too.
+TEST_F(TextLayoutTest, GlyphsAreDrawnFromTheirFaceSampledAtTheDrawnSize) {
+    latin->fallbackFonts = {cjk};
+    st.text = "Hg <b>Bo</b> \u4e2d";
+    st.fontSize = 36;
+    const TextInfo info = TextLayout::Layout(st);
+    for (float pixelsPerUnit : {0.35f, 0.62f, 1.0f, 1.8f}) {
+        SCOPED_TRACE(pixelsPerUnit);
+        int drawn = 0;
+        for (const CharacterInfo& c : info.characters) {
+            if (!c.isVisible) continue;
+            Vector2 corners[4];
+            Rect uv;
+            const Texture* texture = nullptr;
+            ASSERT_TRUE(TextLayout::GlyphAtScale(c, pixelsPerUnit, corners, uv, texture));
+            ++drawn;
+            const float onScreen = (corners[1].y - corners[0].y) * pixelsPerUnit;
+            const float texels = uv.height * float(texture->height());
+            // Sizes are whole pixels: off by at most half a pixel of the size.
+            EXPECT_NEAR(onScreen / texels, 1.0f, 0.6f / (st.fontSize * pixelsPerUnit)) << EncodeUtf8(std::u32string(1, c.character));
+            // Within a pixel of where the layout drew it.
+            const float tolerance = 1.5f / pixelsPerUnit;
+            EXPECT_NEAR((corners[0].x + corners[2].x) / 2, (c.corners[0].x + c.corners[2].x) / 2, tolerance);
+            EXPECT_NEAR((corners[0].y + corners[2].y) / 2, (c.corners[0].y + c.corners[2].y) / 2, tolerance);
+        }
+        EXPECT_EQ(drawn, 5);
+    }
+    // At the layout's own sampling size the laid-out glyph is the one drawn.
+    Vector2 corners[4];
+    Rect uv;
+    const Texture* texture = nullptr;
+    EXPECT_FALSE(TextLayout::GlyphAtScale(info.characters[0], float(latin->samplingPointSize()) / st.fontSize, corners,
+                                          uv, texture));
+}
+
 TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE4\xBD\xA0"), U"a\u00E9\u4F60");
     EXPECT_EQ(DecodeUtf8("\xFF" "b\xE4\xBD"), U"\uFFFDb\uFFFD\uFFFD");

@@ -301,6 +301,38 @@ TEST_F(UIFixture, TouchPressesAndLiftsWithExit) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A close button that destroys its own dialog at once, pressed the way scripts and taps come:
+// pointer move and press in one frame. The release must not touch the destroyed objects.
+TEST_F(UIFixture, ClickThatDestroysItsPanelAtOnceIsSafeForMouseAndTouch) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        GameObject* panel = MakeImage("Panel", {0, 0, 600, 400});
+        Button* close = MakeButton("Close", {100, 100, 200, 80}, panel->transform());
+        MakeImage("Label", {110, 110, 100, 40}, close->transform());
+        int clicks = 0;
+        Ref<GameObject> doomed(panel);
+        close->onClick.Add([&clicks, doomed] {
+            ++clicks;
+            if (doomed) Object::DestroyImmediate(doomed.get());
+        });
+        if (touch) {
+            nextFrameInput.push_back([] { InputFeed::TouchBegin(3, {150, 130}); });
+            Frame();
+            nextFrameInput.push_back([] { InputFeed::TouchEnd(3, {150, 130}); });
+        } else {
+            Move({150, 130});
+            Press();
+            Frame();
+            Release();
+        }
+        Frame(3);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(doomed);
+        Move({900, 600});
+        Frame();
+    }
+}
+
 TEST_F(UIFixture, ExecuteHierarchyDeliversToTheFirstAncestorWithAHandler) {
     Button* b = MakeButton("A", {100, 100, 200, 80});
     GameObject* child = MakeImage("Child", {0, 0, 10, 10}, b->transform());

@@ -120,5 +120,42 @@ TEST_F(InputFieldFixture, DropdownPicksAnOptionFromItsList) {
     EXPECT_EQ(seen.size(), 1u);
 }
 
+
+// The focused field shows a blinking caret after its text; the placeholder only while empty.
+TEST_F(InputFieldFixture, CaretFollowsTheTextAndBlinksWhileFocusedPlaceholderWhileEmpty) {
+    label->setAlignment(HorizontalAlignment::Left, VerticalAlignment::Middle);
+    GameObject* hint = GameObject::CreateUI("Placeholder", field->transform());
+    auto* hintText = hint->AddComponent<TextUGUI>();
+    hintText->setText("Your name");
+    field->placeholder = hintText;
+    field->setText("");
+    Frame();
+    EXPECT_TRUE(hintText->enabled());
+    EXPECT_EQ(field->caret(), nullptr) << "no caret before the field is focused";
+
+    Focus();
+    ASSERT_NE(field->caret(), nullptr);
+    EXPECT_TRUE(field->caret()->activeSelf());
+    auto caretX = [&] { return field->caret()->rectTransform()->localPosition().x; };
+    const float left = label->rectTransform()->rect().xMin();
+    EXPECT_NEAR(caretX(), left + field->caretWidth / 2, 1.0f) << "an empty field's caret stands at its start";
+    Type("ab");
+    EXPECT_FALSE(hintText->enabled());
+    const float afterTwo = caretX();
+    EXPECT_GT(afterTwo, left + 10);
+    Type("c");
+    EXPECT_GT(caretX(), afterTwo);
+
+    // Half a blink later it is off, then on again.
+    host.StepSeconds(0.5 / field->caretBlinkRate + 0.05);
+    EXPECT_FALSE(field->caret()->activeSelf());
+    host.StepSeconds(0.5 / field->caretBlinkRate);
+    EXPECT_TRUE(field->caret()->activeSelf());
+
+    host.PressKey(KeyCode::Return);
+    host.StepSeconds(1.5);
+    EXPECT_FALSE(field->caret()->activeSelf()) << "no caret once editing ends";
+}
+
 }  // namespace
 }  // namespace uitest

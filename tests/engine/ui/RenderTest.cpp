@@ -105,6 +105,85 @@ TEST_F(UIRenderTest, FilledImageShowsItsFraction) {
     EXPECT_FALSE(Near(At(180, 110), Color32(255, 255, 255)));
 }
 
+// A 30x30 picture with a 10-pixel red frame around a blue middle, its borders marked.
+std::shared_ptr<Sprite> FramedSprite() {
+    auto t = Texture::Create(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool frame = x < 10 || x >= 20 || y < 10 || y >= 20;
+            t->SetPixel(x, y, frame ? Color32(255, 0, 0, 255) : Color32(0, 0, 255, 255));
+        }
+    t->filterMode = FilterMode::Point;
+    t->Apply();
+    auto s = Sprite::Create(t, {0, 0, 30, 30});
+    s->setBorder({10, 10, 10, 10});
+    return s;
+}
+
+TEST_F(UIRenderTest, SlicedImageKeepsItsBordersAtAnySize) {
+    GameObject* go = MakeImage("Panel", {100, 100, 300, 100});
+    auto* img = go->GetComponent<Image>();
+    img->setSprite(FramedSprite());
+    img->type = Image::Type::Sliced;
+    Draw();
+    const Color32 red(255, 0, 0), blue(0, 0, 255);
+    // The frame stays 10 pixels wide on every side; the middle stretches.
+    for (auto [x, y] : {std::pair{105, 150}, {395, 150}, {250, 105}, {250, 195}}) EXPECT_TRUE(Near(At(x, y), red)) << x << "," << y;
+    for (auto [x, y] : {std::pair{115, 150}, {385, 150}, {250, 115}, {250, 185}}) EXPECT_TRUE(Near(At(x, y), blue)) << x << "," << y;
+
+    img->fillCenter = false;
+    Draw();
+    EXPECT_TRUE(Near(At(250, 150), Color32(0, 0, 0)));
+    EXPECT_TRUE(Near(At(105, 150), red));
+
+    // Smaller than its borders: they shrink alike, the middle goes.
+    go->rectTransform()->setSizeDelta({10, 10});
+    img->fillCenter = true;
+    Draw();
+    EXPECT_TRUE(Near(At(102, 102), red));
+    EXPECT_TRUE(Near(At(108, 108), red));
+}
+
+TEST_F(UIRenderTest, RadialFillsSweepFromTheirOrigin) {
+    // Which quarters of a 200x200 image (centre 200,200) are drawn: bottom-left, top-left,
+    // top-right, bottom-right, probed in each quarter's middle.
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        bool shown[4];
+    };
+    using M = Image::FillMethod;
+    const Case cases[] = {
+        {M::Radial360, 2, true, 0.25f, {false, false, true, false}},   // from the top, clockwise
+        {M::Radial360, 2, false, 0.25f, {false, true, false, false}},  // from the top, the other way
+        {M::Radial360, 0, true, 0.5f, {true, true, false, false}},     // from the bottom, half
+        {M::Radial360, 0, true, 0.74f, {true, true, true, false}},
+        {M::Radial180, 0, true, 0.5f, {true, true, false, false}},     // about the bottom edge: the left part first
+        {M::Radial90, 0, true, 0.5f, {false, true, true, false}},      // about the bottom-left corner: upper half
+        {M::Radial90, 0, false, 0.5f, {true, false, false, true}},     // the lower half
+    };
+    GameObject* go = MakeImage("Dial", {100, 100, 200, 200});
+    auto* img = go->GetComponent<Image>();
+    img->type = Image::Type::Filled;
+    const std::pair<int, int> probes[4] = {{150, 150}, {150, 250}, {250, 250}, {250, 150}};
+    // Radial90 and Radial180 turn about another point: probe where their sectors lie.
+    const std::pair<int, int> cornerProbes[4] = {{190, 120}, {120, 190}, {160, 285}, {285, 160}};
+    for (const Case& c : cases) {
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillClockwise = c.clockwise;
+        img->setFillAmount(c.amount);
+        Draw();
+        for (int q = 0; q < 4; ++q) {
+            auto [x, y] = c.method == M::Radial90 ? cornerProbes[q] : probes[q];
+            EXPECT_EQ(Near(At(x, y), Color32(255, 255, 255)), c.shown[q])
+                << int(c.method) << " origin " << c.origin << " amount " << c.amount << " probe " << q;
+        }
+    }
+}
+
 TEST_F(UIRenderTest, CameraCanvasMapsScreenPointsThroughItsCamera) {
     GameObject* camGo = GameObject::Create("UI Camera");
     auto* cam = camGo->AddComponent<Camera>();

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <random>
 
+#include "engine/platform/FileAccess.h"
+#include "framework/dialogs/DialogKinds.h"
+#include "framework/dialogs/DialogTemplates.h"
+#include "framework/localization/Language.h"
 #include "gameplay/play/GameController.h"
 #include "tests/gameplay/play/PlayFixture.h"
 
@@ -76,6 +80,28 @@ TEST(GameControllerPlay, PerfectPlayWinsWithTheWholeScoreAndStoresIt) {
     // The song ends on the audio clock's length, and only once.
     f.host.Step(30);
     EXPECT_EQ(f.ends.size(), 1u);
+}
+
+// A win the disk refuses (full, read-only) is told to the player, never passed off as stored.
+TEST(GameControllerPlay, AWinThatCannotBeStoredIsToldToThePlayer) {
+    DialogTemplates::RegisterAll();
+    PlayFixture f(kSong);
+    ASSERT_NE(f.controller, nullptr);
+    f.script = SpanScript{f.song().notes, f.options, nullptr, {}};
+    struct FailingWrites {
+        FailingWrites() { engine::FileAccess::TestHooks::failBeforeRename = true; }
+        ~FailingWrites() { engine::FileAccess::TestHooks::failBeforeRename = false; }
+    };
+    {
+        FailingWrites refused;
+        ASSERT_TRUE(f.RunToEnd());
+    }
+    ASSERT_EQ(f.ends.size(), 1u);
+    EXPECT_EQ(f.ends[0].type, EndgameScreenType::Winner);
+    EXPECT_FALSE(f.StoredScore().has_value());
+    engine::GameObject* go = nullptr;
+    ASSERT_TRUE(f.host.StepUntil([&] { return (go = engine::GameObject::Find("Information Dialog")) != nullptr; }, 60));
+    EXPECT_EQ(go->GetComponent<InformationDialog>()->dialogText->text(), Language::Get("result-could-not-be-saved"));
 }
 
 TEST(GameControllerPlay, OneMissedNoteFailsOnceAndCostsItsPoints) {

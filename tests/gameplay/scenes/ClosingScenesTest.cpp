@@ -149,6 +149,21 @@ TEST_F(Credits, TheListScrollsFromTenSecondsForTheMusicThenTheMainMenuOpens) {
     EXPECT_FALSE(Overlord::CompletedGame);
 }
 
+// The names end on the maker's logo, drawn from the text's sprite set, and the text's box
+// holds all of it (the roll moves the box, nothing hangs out of it).
+TEST_F(Credits, TheRollEndsOnTheMakersLogoAndItsBoxHoldsTheWholeText) {
+    OpenCredits(60);
+    host.Step(2);
+    engine::TextUGUI* text = controller->creditsGenerator->textContent.get();
+    const engine::TextInfo& info = text->textInfo();
+    int logos = 0;
+    for (const engine::CharacterInfo& c : info.characters) logos += c.isSprite && c.texture != nullptr;
+    EXPECT_EQ(logos, 1);
+    EXPECT_FALSE(host.Logged(engine::LogLevel::Warning, "no sprite"));
+    EXPECT_FALSE(info.overflows);
+    for (const engine::LineInfo& line : info.lines) EXPECT_LE(line.width, text->rectTransform()->rect().width + 0.5f);
+}
+
 TEST_F(Credits, AnyKeyOrMouseButtonLeavesAtOnce) {
     for (KeyCode key : {KeyCode::A, KeyCode::Mouse2}) {
         OpenCredits(60);

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/InputScript.h"
+#include "engine/core/Screen.h"
 #include "engine/input/KeyCode.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogKinds.h"
@@ -47,6 +55,42 @@ TEST_F(ProfileChooser, NameTypedIntoTheDialogCreatesAndEntersTheProfile) {
     ASSERT_NE(UserProfile::Active(), nullptr);
     EXPECT_EQ(UserProfile::Active()->Name, "Bea");
     EXPECT_TRUE(UserProfile::Active()->IsFirstTime);
+}
+
+// The empty dialog shows its hint and a caret in the focused field; OK waits for a name,
+// typed through the pointer and the keys as a player does.
+TEST_F(ProfileChooser, OkWaitsForATypedNameAndTheEmptyFieldShowsItsHint) {
+    Open();
+    auto* dialog = WaitForDialog<UsernameInputDialog>("Username Input Dialog");
+    ASSERT_NE(dialog, nullptr);
+    engine::InputField* field = dialog->InputField.get();
+    ASSERT_NE(field->placeholder.get(), nullptr);
+    auto* hint = dynamic_cast<engine::TextUGUI*>(field->placeholder.get());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), Language::Get("tovrik/opening/name-placeholder"));
+    EXPECT_TRUE(hint->enabled());
+    EXPECT_TRUE(field->isFocused()) << "the field takes the keys as soon as the dialog is open";
+    ASSERT_NE(field->caret(), nullptr);
+    EXPECT_FALSE(dialog->ConfirmButton->interactable());
+
+    // A click on the disabled OK does nothing; Return neither.
+    ASSERT_TRUE(host.Click("Username Input Dialog/Panel/Confirm Button"));
+    host.PressKey(engine::KeyCode::Return);
+    host.Step(30);
+    EXPECT_NE(FindDialog<UsernameInputDialog>("Username Input Dialog"), nullptr);
+
+    ASSERT_TRUE(host.Click("Username Input Dialog/Panel/Input Field"));
+    host.Step(2);
+    host.TypeText("   ");
+    host.Step();
+    EXPECT_FALSE(dialog->ConfirmButton->interactable()) << "blanks are no name";
+    host.TypeText("Cy");
+    host.Step();
+    EXPECT_TRUE(dialog->ConfirmButton->interactable());
+    EXPECT_FALSE(hint->enabled());
+    ASSERT_TRUE(host.Click("Username Input Dialog/Panel/Confirm Button"));
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    EXPECT_TRUE(ProfileExists("Cy"));
 }
 
 TEST_F(ProfileChooser, RefusedNamesCreateAndEnterNothing) {
@@ -157,6 +201,92 @@ TEST_F(ProfileChooser, ArrowsLoopOverTheRowsAndReturnEntersTheSelectedOne) {
     host.PressKey(engine::KeyCode::Return);
     ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
     EXPECT_EQ(UserProfile::Active()->Name, first);
+}
+
+// Ten profiles: the rows scroll inside their view instead of running over the title and the
+// create button. The last row cannot be clicked until the wheel brings it into view; the
+// arrows scroll to the row they choose.
+TEST_F(ProfileChooser, TenProfilesScrollInsteadOfOverlapping) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) names.push_back("Player " + std::to_string(i));
+    for (const std::string& n : names) MakeProfile(n, LanguageZone::en_gb);
+    Open();
+    host.StepSeconds(1.5);  // the scroll unrolls
+    ASSERT_EQ(RowNames().size(), 10u);
+    EXPECT_TRUE(controller->ScrollBarHandle->activeSelf());
+
+    engine::GameObject* view = engine::GameObject::Find("Profile Chooser Canvas/Papyrus/Mask/Usernames View");
+    ASSERT_NE(view, nullptr);
+    engine::Vector3 corners[4];
+    view->rectTransform()->GetWorldCorners(corners);
+    auto inView = [&](engine::GameObject* go) {
+        engine::Vector3 c[4];
+        go->rectTransform()->GetWorldCorners(c);
+        return c[0].y >= corners[0].y - 0.5f && c[1].y <= corners[1].y + 0.5f;
+    };
+    auto row = [&](int i) { return controller->UsernamesParent->GetChild(i)->gameObject(); };
+    // Rows share their name: clicked and hovered at their place on the screen.
+    auto pointAt = [&](int i) {
+        host.MouseMove(engine::InputScript::ScreenPointOf(row(i)->GetComponent<UsernameObject>()->UsernameButton.get()));
+        host.Step();
+    };
+    auto clickAt = [&](int i) {
+        pointAt(i);
+        host.MouseButton(0, true);
+        host.Step();
+        host.MouseButton(0, false);
+        host.Step();
+    };
+    for (int i = 0; i + 1 < 10; ++i) {
+        engine::Vector3 a[4], b[4];
+        row(i)->rectTransform()->GetWorldCorners(a);
+        row(i + 1)->rectTransform()->GetWorldCorners(b);
+        EXPECT_LE(b[1].y, a[0].y) << "row " << i + 1 << " runs into row " << i;
+    }
+    int shown = 0;
+    for (int i = 0; i < 10; ++i) shown += inView(row(i)) ? 1 : 0;
+    EXPECT_EQ(shown, ProfileChooserSceneController::kVisibleRows);
+    EXPECT_FALSE(inView(row(9)));
+
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        engine::Screen::SetSize(w, h);
+        host.Step(2);
+        EXPECT_TRUE(engine::Renderer::WriteScreenshot(std::string(TOVRIK_SOURCE_DIR) +
+                                                      "/build/test-artifacts/profile-chooser-10-" + std::to_string(w) +
+                                                      "x" + std::to_string(h) + ".png"));
+    }
+    engine::Screen::SetSize(1280, 720);
+    host.Step(2);
+
+    // A click where the hidden last row would be does not enter it.
+    clickAt(9);
+    host.Step(10);
+    EXPECT_EQ(ActiveScene(), "Profile Chooser");
+    EXPECT_EQ(UserProfile::Active(), nullptr);
+
+    // The arrows: up from nothing highlights the first row, up again wraps to the last, in view.
+    host.PressKey(engine::KeyCode::UpArrow);
+    host.Step(2);
+    host.PressKey(engine::KeyCode::UpArrow);
+    host.Step(2);
+    EXPECT_EQ(controller->selector().SelectedIndex(), 9);
+    EXPECT_TRUE(inView(row(9)));
+    EXPECT_FALSE(inView(row(0)));
+    host.PressKey(engine::KeyCode::DownArrow);
+    host.Step(2);
+    EXPECT_TRUE(inView(row(0))) << "wrapped back to the top";
+
+    // The wheel over the rows brings the last one into view; then it is clicked.
+    pointAt(1);
+    for (int i = 0; i < 20 && !inView(row(9)); ++i) {
+        host.Scroll(-1);
+        host.Step(2);
+    }
+    ASSERT_TRUE(inView(row(9)));
+    const std::string last = row(9)->GetComponent<UsernameObject>()->Name;
+    clickAt(9);
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    EXPECT_EQ(UserProfile::Active()->Name, last);
 }
 
 TEST(UsernamePrefill, DeviceNameIsUsedUnlessPlaceholderOrTaken) {

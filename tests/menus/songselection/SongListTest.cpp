@@ -1,6 +1,8 @@
 // The song list and the song selection scene on the headless host with the built-in songs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TextUGUI.h"
+#include "engine/ui/Toggle.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/dialogs/DialogTemplates.h"
@@ -234,8 +237,8 @@ TEST_F(SongSelection, LevelHeaderPicturesSitBetweenTheWings) {
         std::map<std::string, float> x;
     };
     const Case cases[] = {
-        {1, {{"Wing Left", -13}, {"B", 30}, {"Wing Right", 66}}},
-        {2, {{"Wing Left", -13}, {"A", 30}, {"B", 60}, {"Wing Right", 96}}},
+        {1, {{"Wing Left", -13}, {"B", 26}, {"Wing Right", 58}}},
+        {2, {{"Wing Left", -13}, {"A", 26}, {"B", 52}, {"Wing Right", 84}}},
     };
     for (const Case& c : cases) {
         engine::Transform* parent = headers.at(c.level)->Parent.get();
@@ -568,6 +571,40 @@ TEST_F(SongSelection, WithoutAPackBrowserTheMainListShowsAndSongInfosAreCleared)
     EXPECT_FALSE(Overlord::LastMusicListWasDlc);
     EXPECT_FALSE(controller->dlcListButton->gameObject()->activeSelf());
     EXPECT_TRUE(controller->sceneBackButton->gameObject()->activeSelf());
+}
+
+// The player's own songs: no toggle without a folder of them; with one, the toggle shows once
+// the scroll has opened, a click lists the readable folders and names the others.
+TEST_F(SongSelection, TheOwnSongsToggleShowsWithAFolderOfThemAndSwitchesTheList) {
+    Enter();
+    host.StepSeconds(MusicSelectionSceneController::PapyrusOpenDuration + 0.5);
+    EXPECT_FALSE(controller->customListToggle->gameObject()->activeSelf());
+
+    const std::filesystem::path custom = host.storage() / "Music/Custom";
+    std::filesystem::create_directories(custom / "mine");
+    std::ofstream(custom / "mine/info.xml") << "<song><name>Mine</name><artist>Me</artist></song>";
+    std::filesystem::create_directories(custom / "no-info");
+    Enter();
+    EXPECT_FALSE(controller->customListToggle->gameObject()->activeSelf()) << "hidden while the scroll opens";
+    host.StepSeconds(MusicSelectionSceneController::PapyrusOpenDuration + 0.5);
+    ASSERT_TRUE(controller->customListToggle->gameObject()->activeInHierarchy());
+
+    ASSERT_TRUE(host.Click("Custom List Toggle"));
+    host.Step(2);
+    EXPECT_TRUE(controller->customListToggle->isOn());
+    EXPECT_EQ(list->ActiveSongGroup(), SongGroup::Custom);
+    ASSERT_EQ(list->songs().size(), 1u);
+    EXPECT_EQ(Row(0)->SongInfo->path, "Music/Custom/mine");
+    EXPECT_EQ(Row(0)->Text->text(), "Mine");
+    ASSERT_EQ(informations.size(), 1u);
+    EXPECT_EQ(informations[0], "These song folders could not be read and are left out: no-info");
+    EXPECT_TRUE(host.Logged(LogLevel::Error, "\"Music/Custom/no-info\" is left out"));
+
+    ASSERT_TRUE(host.Click("Custom List Toggle"));
+    host.Step(2);
+    EXPECT_EQ(list->ActiveSongGroup(), SongGroup::Main);
+    EXPECT_GT(list->songs().size(), 1u);
+    EXPECT_EQ(informations.size(), 1u) << "the built-in list has nothing to tell";
 }
 
 TEST(SongListNoteNames, TeachingOrderFirstThenTheRest) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Screen.h"
@@ -16,6 +21,7 @@
 #include "framework/widgets/ScreenManager.h"
 #include "menus/startup/LanguageChooserDialog.h"
 #include "menus/startup/PrivacyPolicyUpdater.h"
+#include "tests/support/Skip.h"
 #include "tests/menus/startup/MenusFixture.h"
 
 namespace tovrik::menustest {
@@ -111,16 +117,49 @@ TEST_F(StartupFlow, TheWindowsNewSizeReachesTheLayouts) {
     EXPECT_EQ(widths, std::vector<int>{1024});
 }
 
-// Tests run as root, who may write anywhere: the folder lies under a regular file, or every
-// write fails where a full disk would fail it.
-class UnwritableStorage : public StartupFlow, public ::testing::WithParamInterface<bool> {};
+enum class Unwritable { UnderAFile, FailingWrites, ModeZero };
+
+// As another user for file checks on this thread only: root passes every mode bit, a user
+// of no privilege does not. Nothing is changed when the process is not root.
+class FileUserGuard {
+public:
+    FileUserGuard() {
+        if (geteuid() != 0) return;
+        setfsuid(65534);
+        active_ = setfsuid(static_cast<uid_t>(-1)) == 65534;
+    }
+    ~FileUserGuard() {
+        if (active_) setfsuid(0);
+    }
+    bool ModeBitsHold() const { return active_ || geteuid() != 0; }
+
+private:
+    bool active_ = false;
+};
+
+// Tests run as root, who may write anywhere: the folder lies under a regular file, every
+// write fails where a full disk would fail it, or the folder has mode 000 and the checks are
+// those of an unprivileged user.
+class UnwritableStorage : public StartupFlow, public ::testing::WithParamInterface<Unwritable> {};
 
 TEST_P(UnwritableStorage, IsToldBeforeAnyChoiceAndTheStartGoesOnOnceClosed) {
-    if (GetParam()) {
+    std::optional<FileUserGuard> user;
+    if (GetParam() == Unwritable::UnderAFile) {
         std::ofstream(host.storage() / "a-file") << "x";
         engine::Storage::SetRoot(host.storage() / "a-file" / "storage");
-    } else {
+    } else if (GetParam() == Unwritable::FailingWrites) {
         engine::FileAccess::TestHooks::failBeforeRename = true;
+    } else {
+        const auto locked = host.storage() / "locked";
+        std::filesystem::create_directories(locked);
+        std::filesystem::permissions(host.storage(), std::filesystem::perms(0755));
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        engine::Storage::SetRoot(locked);
+        user.emplace();
+        if (!user->ModeBitsHold()) TOVRIK_SKIP_MISSING("the right to check files as another user (setfsuid)");
+        std::error_code unreadable;
+        std::filesystem::directory_iterator(locked, unreadable);
+        ASSERT_TRUE(unreadable) << "the folder must be unreadable as well";
     }
     StartGame();
     auto* error = WaitForDialog<ErrorDialog>("Error Dialog");
@@ -134,9 +173,34 @@ TEST_P(UnwritableStorage, IsToldBeforeAnyChoiceAndTheStartGoesOnOnceClosed) {
 
     ASSERT_TRUE(host.Click("Error Dialog/Panel/Confirm Button"));
     EXPECT_NE(WaitForDialog<LanguageChooserDialog>("Languages Menu Dialog"), nullptr) << "then the start goes on";
+    if (user) {
+        user.reset();
+        std::filesystem::permissions(host.storage() / "locked", std::filesystem::perms::owner_all);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(UnderAFileOrFailingWrites, UnwritableStorage, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Ways, UnwritableStorage,
+                         ::testing::Values(Unwritable::UnderAFile, Unwritable::FailingWrites, Unwritable::ModeZero));
+
+// A last player whose profile file was emptied (a kill in mid-write on an old file system):
+// the start goes on with that player from the defaults, and the main menu says so.
+TEST_F(StartupFlow, ADamagedLastProfileStartsAgainAndTheMainMenuSaysSo) {
+    MakeProfile("Ada", LanguageZone::en_gb);
+    ASSERT_TRUE(engine::FileAccess::WriteAllText(UserProfile::ProfilePath("Ada"), "", false));
+    WriteFile(AppStartup::LastUserFilePath, "Ada");
+    WriteFile(AppStartup::VersionFilePath, std::to_string(Version::AsInt));
+    StartGame();
+    ASSERT_TRUE(StepUntilScene(SceneId::OpeningLogos, 60));
+    ASSERT_NE(UserProfile::Active(), nullptr);
+    EXPECT_EQ(UserProfile::Active()->Name, "Ada");
+    host.PressKey(engine::KeyCode::Escape);
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    auto* notice = WaitForDialog<InformationDialog>("Information Dialog");
+    ASSERT_NE(notice, nullptr);
+    std::string expected = Language::Get("profile-was-reset");
+    expected.replace(expected.find("{0}"), 3, "Ada");
+    EXPECT_EQ(notice->dialogText->text(), expected);
+}
 
 TEST_F(StartupFlow, LastUserWhoseProfileIsGoneAsksForTheLanguage) {
     WriteFile(AppStartup::LastUserFilePath, "Ghost");

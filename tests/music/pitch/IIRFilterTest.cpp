@@ -215,6 +215,47 @@ TEST(IIRFilter, BlocksFilterAsOneStream) {
     EXPECT_THROW(split.FilterBuffer(input, 600, a, 0, 101), std::out_of_range);
 }
 
+// The filters of every order give exactly the difference equation's samples, summed in one
+// order, across calls (each call nudges its input by 1e-15 of alternating sign against
+// denormals).
+TEST(IIRFilter, FiltersExactlyAsTheDifferenceEquation) {
+    struct Case {
+        FilterType type;
+        int order;
+        float low, high;
+    };
+    for (const Case c : {Case{FilterType::HP, 5, 490, 0}, Case{FilterType::LP, 5, 0, 2450}, Case{FilterType::LP, 3, 0, 660},
+                         Case{FilterType::BP, 6, 490, 1250}}) {
+        SCOPED_TRACE(c.order);
+        IIRFilter f = Make(ProtoType::Butterworth, c.type, c.order, c.low, c.high, 48000);
+        ASSERT_TRUE(f.IsDesigned());
+        const std::vector<double>& a = f.ACoefficients();
+        const std::vector<double>& b = f.BCoefficients();
+        const int n = f.Order();
+        std::vector<float> input(900), output(900);
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = static_cast<float>(0.5 * std::sin(0.11 * i) + 0.2 * std::sin(0.013 * i * i));
+        std::vector<double> x(input.size() + 8, 0.0), y(input.size() + 8, 0.0);  // 8 leading zeros
+        size_t at = 0;
+        double offset = 1e-15;
+        for (size_t len : {300u, 1u, 599u}) {
+            f.FilterBuffer(input, static_cast<int64_t>(at), output, static_cast<int64_t>(at), static_cast<int64_t>(len));
+            for (size_t k = at; k < at + len; ++k) {
+                const size_t t = k + 8;
+                x[t] = offset + static_cast<double>(input[k]);
+                double v = a[0] * x[t];
+                for (int j = n; j >= 2; --j) v += a[static_cast<size_t>(j)] * x[t - static_cast<size_t>(j)] - b[static_cast<size_t>(j)] * y[t - static_cast<size_t>(j)];
+                v += a[1] * x[t - 1];
+                v -= b[1] * y[t - 1];
+                y[t] = v;
+                ASSERT_EQ(output[k], static_cast<float>(v)) << k;
+            }
+            at += len;
+            offset = -offset;
+        }
+    }
+}
+
 TEST(IIRFilter, ResetWithStartValue) {
     IIRFilter lp = Make(ProtoType::Butterworth, FilterType::LP, 5, 0, 660, 44100);
     lp.Reset(0.25);

@@ -155,8 +155,32 @@ TEST_F(CatalogueTest, PlayerSongsFromTheStorageFolder) {
     EXPECT_EQ(songs[1]->Group, SongGroup::Custom);
     EXPECT_EQ(songs[1]->MelodyFilePath(), "Music/Custom/b-mine/melody.ogg");
 
-    fs::create_directories(storage / "Music/Custom/c-empty");
-    EXPECT_THROW(SongInfo::LoadCustom(), SongDescriptionError);
+    EXPECT_TRUE(SongInfo::HasCustomFolders());
+}
+
+// A folder made by hand that cannot be read hides none of the others: it is left out and
+// named, whatever is wrong with it.
+TEST_F(CatalogueTest, ADamagedPlayerSongFolderIsLeftOutAndNamed) {
+    CopyPlayerSongs();
+    fs::create_directories(storage / "Music/Custom/c-no-info");
+    WriteFile(storage / "Music/Custom/d-bad-xml/info.xml", "<song><name>Half");
+    fs::create_directories(storage / "Music/Custom/e-info-is-a-folder/info.xml");
+    std::vector<std::string> leftOut;
+    std::vector<SongInfoPtr> songs = SongInfo::LoadCustom(&leftOut);
+    ASSERT_EQ(songs.size(), 2u);
+    EXPECT_EQ(songs[0]->path, "Music/Custom/a-mine");
+    EXPECT_EQ(songs[1]->path, "Music/Custom/b-mine");
+    EXPECT_EQ(leftOut, (std::vector<std::string>{"c-no-info", "d-bad-xml", "e-info-is-a-folder"}));
+    std::vector<std::string> told;
+    for (const std::string& e : errors)
+        if (e.find("is left out") != std::string::npos) told.push_back(e);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_NE(told[0].find("\"Music/Custom/c-no-info\" is left out"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("\"Music/Custom/d-bad-xml\""), std::string::npos) << told[1];
+
+    fs::remove_all(storage / "Music/Custom");
+    fs::create_directories(storage / "Music/Custom");
+    EXPECT_FALSE(SongInfo::HasCustomFolders()) << "an empty folder holds no songs";
 }
 
 TEST_F(CatalogueTest, TranslatedNames) {
