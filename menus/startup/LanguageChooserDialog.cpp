@@ -110,10 +110,12 @@ void LanguageChooserDialog::RegisterTemplates() {
         return go;
     });
     engine::Templates::Register(kTemplatePath, [](engine::Transform* parent) {
-        auto* d = DialogTemplates::BuildFrame<LanguageChooserDialog>("Languages Menu Dialog", parent, {1200, 760});
+        auto* d = DialogTemplates::BuildFrame<LanguageChooserDialog>("Languages Menu Dialog", parent, {1200, 640});
+        // Four rows of three below the title band. No title: on a first run no language is
+        // loaded yet to write one in.
         GameObject* list = GameObject::CreateUI("Languages", d->DialogTransform.get());
         list->layer = DialogTemplates::kUILayer;
-        DialogTemplates::PlaceCentered(list, {0, 0, 1120, 680});
+        DialogTemplates::PlaceCentered(list, {0, -55, 1120, 420});
         auto* grid = list->AddComponent<engine::GridLayoutGroup>();
         grid->cellSize = {360, 90};
         grid->spacing = {20, 20};
