@@ -113,8 +113,10 @@ void LanguageChooserDialog::RegisterTemplates() {
         auto* d = DialogTemplates::BuildFrame<LanguageChooserDialog>("Languages Menu Dialog", parent, {1200, 760});
         GameObject* list = GameObject::CreateUI("Languages", d->DialogTransform.get());
         list->layer = DialogTemplates::kUILayer;
-        DialogTemplates::PlaceCentered(list, {0, 0, 1120, 680});
+        // Under the title band (the panel's top 130 units), room for five rows.
+        DialogTemplates::PlaceCentered(list, {0, -50, 1120, 560});
         auto* grid = list->AddComponent<engine::GridLayoutGroup>();
+        grid->setChildAlignment(engine::TextAnchor::MiddleCenter);
         grid->cellSize = {360, 90};
         grid->spacing = {20, 20};
         grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
