@@ -187,8 +187,9 @@ void RateMenu::RegisterTemplate() {
             t->raycastTarget = false;
         };
         GameObject* text = GameObject::CreateUI("Text", root->transform());
-        text->rectTransform()->setAnchoredPosition({120, 60});
-        text->rectTransform()->setSizeDelta({580, 220});
+        // Between the title band (the top 144 units) and the buttons.
+        text->rectTransform()->setAnchoredPosition({120, 50});
+        text->rectTransform()->setSizeDelta({580, 150});
         auto* label = text->AddComponent<engine::TextUGUI>();
         fitting(label, 38, 24);
         label->setColor(ink);
@@ -207,9 +208,10 @@ void RateMenu::RegisterTemplate() {
             fitting(l->AddComponent<engine::TextUGUI>(), 30, 18);
             return b;
         };
-        engine::Button* yes = button("Button Yes", {-20, -135}, "Button");
-        engine::Button* no = button("Button No", {260, -135}, "Button Orange");
-        engine::Button* later = button("Button Ask Later", {120, -225}, "Button Blue");
+        // Clear of the frame's rim, 28 units in from the bottom edge.
+        engine::Button* yes = button("Button Yes", {-20, -80}, "Button");
+        engine::Button* no = button("Button No", {260, -80}, "Button Orange");
+        engine::Button* later = button("Button Ask Later", {120, -180}, "Button Blue");
         GameObject* zoveva = GameObject::CreateUI("Zoveva", root->transform());
         zoveva->rectTransform()->setAnchoredPosition({-300, -20});
         zoveva->rectTransform()->setSizeDelta({280, 420});

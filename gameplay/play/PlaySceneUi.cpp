@@ -447,7 +447,8 @@ void BuildEndScreen(GameController* c) {
     tipsPanel->type = engine::Image::Type::Sliced;
     tips->AddComponent<engine::Button>()->targetGraphic = tipsPanel;
     screen->TipsParent.Reset(tips);
-    engine::TextUGUI* tip = EndLabel("Tip", tips->transform(), {0.5f, 0.5f}, {0, 0}, {840, 76}, 30, 20);
+    // Inside the panel's inner rim, 18 units in from each edge.
+    engine::TextUGUI* tip = EndLabel("Tip", tips->transform(), {0.5f, 0.5f}, {0, 0}, {820, 50}, 30, 18);
     tip->setEnableWordWrapping(true);
     screen->TipsLabel.Reset(tip);
     screen->RetryButton.Reset(MakeButton("End Retry", r, {0.5f, 0}, {-150, 72}, {120, 120}, "Button Restart", nullptr));

@@ -32,15 +32,25 @@ void BuildScene(engine::Scene&) {
     SceneUI::AddImage(SceneUI::Stretched("Background", canvas->transform()), "", {0.16f, 0.1f, 0.07f, 1});
 
     GameObject* pages = SceneUI::Stretched("Pages", canvas->transform());
-    GameObject* book = SceneUI::Node("Book", pages->transform(), {0, 0, 1400, 950});
-    SceneUI::AddImage(book, "Textures/Game Completed/Book");
-    auto* bookText = SceneUI::AddText(book->transform(), "Picture Text", {330, 0, 560, 700}, 44);
+    GameObject* book = SceneUI::Node("Book", pages->transform(), {0, 0, 1560, 780});
+    SceneUI::AddImage(book, "Textures/Game Completed/Book Open");
+    // The right page, inside its curved edges.
+    auto* bookText = SceneUI::AddText(book->transform(), "Picture Text", {360, -10, 560, 460}, 44);
+    bookText->settings().autoSize = true;
+    bookText->settings().fontSizeMin = 26;
+    bookText->settings().fontSizeMax = 44;
+    bookText->SetDirty();
 
     GameObject* certificate = SceneUI::Node("Certificate", pages->transform(), {0, 0, 1300, 950});
     SceneUI::AddImage(certificate, "Textures/Game Completed/Certificate");
     auto* congratulations =
         SceneUI::AddText(certificate->transform(), "Congratulations Text", {0, 170, 1000, 260}, 64);
-    auto* finished = SceneUI::AddText(certificate->transform(), "Game Finished Text", {0, -150, 1000, 260}, 46);
+    // Between the certificate's lines and its seal.
+    auto* finished = SceneUI::AddText(certificate->transform(), "Game Finished Text", {0, -62, 1000, 120}, 46);
+    finished->settings().autoSize = true;
+    finished->settings().fontSizeMin = 28;
+    finished->settings().fontSizeMax = 46;
+    finished->SetDirty();
     certificate->SetActive(false);
 
     // The book's open page swaps to the certificate halfway through the opening.

@@ -35,10 +35,13 @@ engine::Button* ChoiceButton(engine::Transform* parent, const std::string& name,
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
     ButtonAddons::AddTo(go);
-    LocalizedText::AddTo(
-        SceneUI::AddText(go->transform(), "Label", {0, 0, rect.width - 30, rect.height - 10}, 40, engine::Color::white())
-            ->gameObject(),
-        labelKey);
+    engine::TextUGUI* label =
+        SceneUI::AddText(go->transform(), "Label", {0, -4, rect.width - 70, rect.height - 36}, 40, engine::Color::white());
+    label->settings().autoSize = true;
+    label->settings().fontSizeMin = 24;
+    label->settings().fontSizeMax = 40;
+    label->SetDirty();
+    LocalizedText::AddTo(label->gameObject(), labelKey);
     return button;
 }
 

@@ -110,13 +110,13 @@ void LanguageChooserDialog::RegisterTemplates() {
         return go;
     });
     engine::Templates::Register(kTemplatePath, [](engine::Transform* parent) {
-        auto* d = DialogTemplates::BuildFrame<LanguageChooserDialog>("Languages Menu Dialog", parent, {1200, 640});
-        // Four rows of three below the title band. No title: on a first run no language is
-        // loaded yet to write one in.
+        auto* d = DialogTemplates::BuildFrame<LanguageChooserDialog>("Languages Menu Dialog", parent, {1200, 760});
         GameObject* list = GameObject::CreateUI("Languages", d->DialogTransform.get());
         list->layer = DialogTemplates::kUILayer;
-        DialogTemplates::PlaceCentered(list, {0, -55, 1120, 420});
+        // Under the title band (the panel's top 130 units), room for five rows.
+        DialogTemplates::PlaceCentered(list, {0, -50, 1120, 560});
         auto* grid = list->AddComponent<engine::GridLayoutGroup>();
+        grid->setChildAlignment(engine::TextAnchor::MiddleCenter);
         grid->cellSize = {360, 90};
         grid->spacing = {20, 20};
         grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;

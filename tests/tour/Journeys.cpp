@@ -425,6 +425,11 @@ void Ending(Journey& j) {
     j.WaitScene(SceneId::GameCompleted);
     j.Settle(3.0);
     j.Shoot("game-completed");
+    // The book opens into the certificate once it has been shown for four seconds.
+    j.Settle(1.5);
+    j.Key(KeyCode::Space);
+    j.Settle(1.5);
+    j.Shoot("game-completed-certificate");
     j.Key(KeyCode::Escape);
     j.WaitScene(SceneId::MainMenu);
     WaitMainMenuReady(j);
@@ -455,7 +460,7 @@ const std::vector<Chapter>& Chapters() {
          &Lesson},
         {"results", {"rating-prompt", "end-screen-won", "end-screen-lost"}, &Results},
         {"no microphone", {"no-microphone-dialog"}, &NoMicrophone, false},
-        {"ending", {"game-completed", "credits"}, &Ending},
+        {"ending", {"game-completed", "game-completed-certificate", "credits"}, &Ending},
     };
     return chapters;
 }

@@ -54,7 +54,7 @@ def register():
     add("Textures/Game Completed/Book Open", 512, 256, path("M256,40 C200,20 80,20 20,40 L20,230 C80,210 200,210 256,230 Z",
                                                            fill=CREAM, sw=6) +
         path("M256,40 C312,20 432,20 492,40 L492,230 C432,210 312,210 256,230 Z", fill=CREAM, sw=6) +
-        mon(11, 70, 60, 0.9) + mon(9, 320, 60, 0.9))
+        mon(11, 80, 50, 0.9) + path(star(138, 172, 20, 9), fill="#F6C945", sw=4))
     add("Textures/Game Completed/Certificate", 512, 384, rect(10, 10, 492, 364, PAPER, rx=8, sw=6) +
         rect(28, 28, 456, 328, "none", rx=4, sw=3, stroke="#B98A4E") +
         path(star(256, 290, 46, 22, 12), fill="#F6C945", sw=4) + circle(256, 290, 24, "#E02A37", sw=4) +
