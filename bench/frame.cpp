@@ -1,5 +1,6 @@
 // One frame of the loop with 10,000 active components and 1,000 running routines.
 #include <benchmark/benchmark.h>
+#include "bench/Headless.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -27,14 +28,7 @@ Routine Tick(int& n) {
 
 static void BM_Frame(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
-    EngineOptions o;
-    o.video = o.audio = "null";
-    o.fixedDt = 1.0 / 60;
-    std::string error;
-    if (!Engine::Get().Init(o, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!tovrik::bench::StartHeadless(state)) return;
     const int components = static_cast<int>(state.range(0));
     const int routines = static_cast<int>(state.range(1));
     int ticks = 0;
@@ -53,14 +47,7 @@ BENCHMARK(BM_Frame)->Args({10000, 1000})->Unit(benchmark::kMicrosecond);
 // Destroying N objects, each running a routine, in one frame: the cost grows with N, not N².
 static void BM_DestroyObjectsWithRoutines(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
-    EngineOptions o;
-    o.video = o.audio = "null";
-    o.fixedDt = 1.0 / 60;
-    std::string error;
-    if (!Engine::Get().Init(o, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!tovrik::bench::StartHeadless(state)) return;
     const int n = static_cast<int>(state.range(0));
     int ticks = 0;
     for (auto _ : state) {

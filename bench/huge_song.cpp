@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/Headless.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -50,16 +51,7 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
     const fs::path builtIn = fs::path(TOVRIK_RESOURCES_DIR) / "Songs/Main/first-note";
     for (const char* f : {"melody.ogg", "backing.ogg"}) fs::copy_file(builtIn / f, folder / f);
 
-    engine::EngineOptions options;
-    options.video = "null";
-    options.audio = "null";
-    options.fixedDt = 1.0 / 60.0;
-    options.storage = storage.string();
-    std::string error;
-    if (!engine::Engine::Get().Init(options, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!tovrik::bench::StartHeadless(state, storage.string())) return;
     tovrik::UserProfile::LoadDefault();
     tovrik::UserProfile::Active()->SetGameInputType(tovrik::GameInputType::Buttons);
     tovrik::GameScene::Register();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bench/Headless.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "gameplay/play/GameController.h"
@@ -31,15 +32,7 @@ void TopUp(GameController* c) {
 }
 
 void BM_PlaySceneFrame(benchmark::State& state) {
-    engine::EngineOptions options;
-    options.video = "null";
-    options.audio = "null";
-    options.fixedDt = 1.0 / 60.0;
-    std::string error;
-    if (!engine::Engine::Get().Init(options, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!tovrik::bench::StartHeadless(state)) return;
     tovrik::UserProfile::LoadDefault();
     // No microphone start to wait for.
     tovrik::UserProfile::Active()->SetGameInputType(tovrik::GameInputType::Buttons);

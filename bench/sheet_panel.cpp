@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/Headless.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -29,15 +30,7 @@ void RunFrames(int n) {
 }
 
 void BM_OpenSheetPanel(benchmark::State& state, const char* song, bool raster) {
-    engine::EngineOptions options;
-    options.video = "null";
-    options.audio = "null";
-    options.fixedDt = 1.0 / 60.0;
-    std::string error;
-    if (!engine::Engine::Get().Init(options, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!tovrik::bench::StartHeadless(state)) return;
     engine::Screen::SetSize(1280, 720);
     if (raster) engine::Renderer::SetBackend(engine::CreateSoftwareRenderBackend(1280, 720));
     tovrik::DialogTemplates::RegisterAll();

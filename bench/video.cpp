@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Headless.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -27,15 +28,7 @@ double ProcessCpuSeconds() {
 // The whole 10 s video through the player into its texture, with its sound, headless. The
 // counter "core_share" is CPU time over video time (0.15 = 15% of one core).
 void BM_Play720pVideo(benchmark::State& state) {
-    engine::EngineOptions options;
-    options.video = "null";
-    options.audio = "null";
-    options.fixedDt = 1.0 / 60.0;
-    std::string error;
-    if (!engine::Engine::Get().Init(options, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!tovrik::bench::StartHeadless(state)) return;
     engine::FfmpegVideo::Install();
     double cpu = 0, videoSeconds = 0;
     int64_t pictures = 0;
