@@ -51,6 +51,7 @@ private:
     float minValue_ = 0, maxValue_ = 1;
     bool wholeNumbers_ = false;
     float value_ = 0;
+    Vector2 grabOffset_{0, 0};  // where the handle was taken, from its middle
 };
 
 }  // namespace engine
