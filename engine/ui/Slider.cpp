@@ -72,12 +72,12 @@ void Slider::UpdateDrag(PointerEventData& e, const Camera* cam) {
 void Slider::OnPointerDown(PointerEventData& e) {
     if (e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !IsInteractable()) return;
     Selectable::OnPointerDown(e);
-    // A press on the handle moves it with the pointer from where it was taken; elsewhere it jumps there.
     grabOffset_ = Vector2{0, 0};
     RectTransform* handle = handleRect.get();
     Vector2 inHandle;
-    if (handle && RectTransformUtility::RectangleContainsScreenPoint(handle, e.position, e.pressEventCamera()) &&
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.position, e.pressEventCamera(), inHandle))
+    const Camera* cam = e.pressEventCamera();
+    if (handleKeepsGrabPoint && handle && RectTransformUtility::RectangleContainsScreenPoint(handle, e.position, cam) &&
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.position, cam, inHandle))
         grabOffset_ = inHandle - handle->rect().center();
     UpdateDrag(e, e.pressEventCamera());
 }

@@ -12,6 +12,9 @@ public:
 
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
+    // A scroll bar's long handle, pressed anywhere on it, moves from where it was taken
+    // instead of jumping its middle to the pointer.
+    bool handleKeepsGrabPoint = false;
     Direction direction() const { return direction_; }
     void setDirection(Direction d) { direction_ = d; UpdateVisuals(); }
     float minValue() const { return minValue_; }

@@ -305,6 +305,7 @@ engine::Slider* DialogTemplates::AddVerticalScrollBar(GameObject* bar, GameObjec
     slider->setDirection(engine::Slider::Direction::BottomToTop);
     slider->handleRect = handle->rectTransform();
     slider->targetGraphic = image;
+    slider->handleKeepsGrabPoint = true;
     slider->SetValueWithoutNotify(1);  // a new view shows its top
     view->AddComponent<ScrollRectSliderExtension>()->VerticalSlider = slider;
     return slider;

@@ -154,9 +154,10 @@ TEST_F(UIFixture, SliderFollowsThePointerAndMovesItsFill) {
     EXPECT_EQ(notifications, 2);
 }
 
-TEST_F(UIFixture, SliderHandleTakenOffItsMiddleMovesOnlyAsFarAsThePointer) {
+TEST_F(UIFixture, ScrollBarHandleTakenOffItsMiddleMovesOnlyAsFarAsThePointer) {
     GameObject* go = MakeImage("Slider", {100, 100, 400, 20});
     auto* s = go->AddComponent<Slider>();
+    s->handleKeepsGrabPoint = true;
     GameObject* handle = MakeImage("Handle", {0, 0, 0, 0}, go->transform());
     handle->rectTransform()->setSizeDelta({40, 0});
     handle->rectTransform()->setPivot({0.5f, 0.5f});
