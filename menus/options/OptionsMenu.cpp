@@ -1,5 +1,7 @@
 // The template "Prefabs/Options Menu" and the hooks that open it from the main menu and the
 // pause menu.
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
@@ -172,10 +174,12 @@ GameObject* BuildOptionsMenu(engine::Transform* parent) {
     GameObject* mask = Make("Mask", panel, {0, 0, kPaperWidth, kPaperHeight});
     mask->AddComponent<engine::Image>()->setSprite(Sprite("Papyrus"));
     o->Mask = mask->rectTransform();
-    // The rows show inside the paper's border; the viewport follows the paper as it unrolls.
+    // The rows show inside the paper's border and end where the rolls begin, so no row can sit
+    // drawn but hidden under a roll; the viewport follows the paper as it unrolls.
     const DialogTemplates::ScrollView view = DialogTemplates::AddVerticalScrollView(mask);
     GameObject* viewport = view.viewport;
-    viewport->rectTransform()->setSizeDelta({-2 * kPaperInset, -2 * kPaperInset});
+    const float underRolls = kPaperHeight / 2 - (kRollY - kRollHeight / 2);
+    viewport->rectTransform()->setSizeDelta({-2 * kPaperInset, -2 * std::max(kPaperInset, underRolls)});
     view.scrollRect->movementType = engine::ScrollRect::MovementType::Clamped;
     view.scrollRect->scrollSensitivity = 70;
     engine::RectTransform* contentRt = view.content;

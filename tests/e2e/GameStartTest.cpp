@@ -10,7 +10,6 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/Dialog.h"
@@ -24,6 +23,7 @@
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
 #include "tests/e2e/StartFixture.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -61,8 +61,7 @@ TEST(GameStart, StoredProfileReachesTheMainMenuInItsLanguage) {
     EXPECT_TRUE(engine::Renderer::WriteScreenshot(shot));
     std::cout << "[ screenshot ] " << shot << "\n";
 
-    engine::SplashScreen::SetFinishedOverride(std::nullopt);
-    UserProfile::UnLoad();
+    test::ResetGameState();
 }
 
 }  // namespace

@@ -14,26 +14,23 @@
 #include "engine/core/Screen.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/dialogs/DialogKinds.h"
-#include "framework/input/InputContextManager.h"
-#include "framework/localization/Language.h"
 #include "framework/scenes/SceneLoader.h"
 #include "gameplay/play/GameController.h"
 #include "gameplay/play/GameScene.h"
 #include "gameplay/tutorial/FingerTutorialScene.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/profiles/UsernameInputDialog.h"
-#include "menus/startup/AppStartup.h"
 #include "menus/startup/LanguageChooserDialog.h"
 #include "menus/startup/PrivacyPolicyUpdater.h"
 #include "music/profiles/GameInputType.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/SongScore.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -57,22 +54,8 @@ T* FindComponent() {
 struct FirstRun : ::testing::Test {
     test::TestHost host;
 
-    void SetUp() override {
-        engine::SplashScreen::SetFinishedOverride(true);
-        Overlord::ResetForTests();
-        Language::ResetForTests();
-        InputContextManager::Reset();
-        Dialog::ResetStacks();
-        SceneLoader::ResetStatics();
-        AppStartup::StartOnlineChecks = false;
-        // The login name of this machine would be offered as the player's name.
-        UsernameInputDialog::GetDeviceUserName = [] { return std::optional<std::string>{}; };
-    }
-    void TearDown() override {
-        UsernameInputDialog::GetDeviceUserName = nullptr;
-        engine::SplashScreen::SetFinishedOverride(std::nullopt);
-        UserProfile::UnLoad();
-    }
+    void SetUp() override { test::PrepareFreshStart(); }
+    void TearDown() override { test::ResetGameState(); }
 
     // A click at the middle of an object, as a player makes it.
     void ClickOn(engine::GameObject* go) {

@@ -20,20 +20,16 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/dialogs/DialogKinds.h"
-#include "framework/input/InputContextManager.h"
-#include "framework/input/PointerInput.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/startup/Version.h"
 #include "framework/userdata/ProtectedData.h"
-#include "framework/userdata/Userdata.h"
 #include "gameplay/play/GameController.h"
 #include "menus/coverflow/CoverDetails.h"
 #include "menus/coverflow/CoverFlow.h"
@@ -46,10 +42,10 @@
 #include "music/packs/MusicDlcManager.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
-#include "music/profiles/VisitedPacksData.h"
 #include "music/songs/SongFilesReader.h"
 #include "music/songs/SongReader.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -85,7 +81,6 @@ protected:
     void TearDown() override {
         Quit();
         store_.reset();
-        AppStartup::StartOnlineChecks = false;
     }
 
     // The local store, serving a store folder built from our packs; extra arguments go to serve.py.
@@ -138,18 +133,8 @@ protected:
         Quit();
         host_ = std::make_unique<test::TestHost>(Config());
         engine::Screen::SetSize(1280, 720);
-        engine::SplashScreen::SetFinishedOverride(true);
-        Overlord::ResetForTests();
-        Language::ResetForTests();
-        InputContextManager::Reset();
-        PointerInput::ResetStaticState();
-        Dialog::ResetStacks();
-        SceneLoader::ResetStatics();
-        Userdata::Reset();
-        VisitedPacksData::ResetCache();
-        UserProfile::UnLoad();
+        test::PrepareFreshStart();
         Game::RegisterAll();
-        AppStartup::StartBannerCheck = nullptr;
         AppStartup::StartOnlineChecks = true;
         Game::InstallFrameSteps();
         ApplicationInitializer::Run();
@@ -162,8 +147,7 @@ protected:
     }
     void Quit() {
         if (!host_) return;
-        engine::SplashScreen::SetFinishedOverride(std::nullopt);
-        UserProfile::UnLoad();
+        test::ResetGameState();
         host_.reset();
     }
 

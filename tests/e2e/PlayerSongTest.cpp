@@ -13,7 +13,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Toggle.h"
 #include "framework/dialogs/Dialog.h"
@@ -33,6 +32,7 @@
 #include "music/songs/SongReader.h"
 #include "tests/gameplay/play/PlayFixture.h"
 #include "tests/e2e/StartFixture.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -132,8 +132,7 @@ TEST(PlayerSong, AScoreWithoutATempoMarkIsListedBehindTheToggleAndPlaysToItsEnd)
     EXPECT_TRUE(engine::FileAccess::Exists("Users/Ada/Scores/" + std::string(SongScoreFile::CustomFileName)));
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
 
-    engine::SplashScreen::SetFinishedOverride(std::nullopt);
-    UserProfile::UnLoad();
+    test::ResetGameState();
 }
 
 }  // namespace

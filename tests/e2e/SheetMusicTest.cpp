@@ -14,7 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
@@ -38,6 +37,7 @@
 #include "sheet/SheetInstantiator.h"
 #include "sheet/SheetPlayer.h"
 #include "tests/e2e/StartFixture.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -88,9 +88,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::SplashScreen::SetFinishedOverride(std::nullopt);
-        UserProfile::UnLoad();
-        Overlord::ResetForTests();
+        test::ResetGameState();
     }
 
     static std::function<bool()> Settled(const char* scene) {

@@ -28,6 +28,7 @@
 #include "menus/startup/AppStartup.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik::test {
@@ -35,13 +36,7 @@ namespace tovrik::test {
 // Call with a TestHost alive; `edit` sets up the profile before it is saved.
 inline bool PrepareStartWithProfile(const std::string& name, const std::function<void(UserProfile&)>& edit) {
     engine::Screen::SetSize(1280, 720);
-    engine::SplashScreen::SetFinishedOverride(true);
-    Overlord::ResetForTests();
-    Language::ResetForTests();
-    InputContextManager::Reset();
-    Dialog::ResetStacks();
-    SceneLoader::ResetStatics();
-    AppStartup::StartOnlineChecks = false;
+    PrepareFreshStart();
 
     UserProfile::LoadDefault();
     UserProfile::Active()->Name = name;

@@ -23,6 +23,7 @@
 #include "music/songs/SongInfo.h"
 #include "music/songs/SongReader.h"
 #include "tests/e2e/StartFixture.h"
+#include "tests/support/GameState.h"
 #include "tests/gameplay/play/PlayFixture.h"
 #include "tests/gameplay/play/RecorderTake.h"
 #include "tests/support/Skip.h"
@@ -114,8 +115,7 @@ TEST_P(TonguedSong, PlayedFromAFreshStartThroughTheMenusIsAWin) {
     EXPECT_TRUE(engine::FileAccess::Exists("Users/Ada/Scores/" + std::string(SongScoreFile::MainFileName)));
     EXPECT_EQ(host.CountLogs(engine::LogLevel::Exception), 0);
 
-    engine::SplashScreen::SetFinishedOverride(std::nullopt);
-    UserProfile::UnLoad();
+    test::ResetGameState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, TonguedSong, ::testing::Values(SongCase{"bell-tower", 1, 10}, SongCase{"seesaw", 2, 0}),

@@ -35,6 +35,7 @@
 #include "sheet/SheetInstantiator.h"
 #include "sheet/SheetPlayer.h"
 #include "sheet/SheetSprites.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -53,10 +54,7 @@ protected:
 
     void SetUp() override {
         engine::Screen::SetSize(1280, 720);
-        Overlord::ResetForTests();
-        SceneLoader::ResetStatics();
-        PointerInput::ResetStaticState();
-        InputContextManager::Reset();
+        test::ResetGameState();
         Language::Load(LanguageZone::en_gb, true);
         UserProfile::LoadDefault();
         UserProfile::Active()->IsFirstTime = false;
@@ -76,14 +74,7 @@ protected:
         panel->OnExit.Add([this] { ++exits; });
     }
 
-    void TearDown() override {
-        Dialog::ResetStacks();
-        UserProfile::UnLoad();
-        Overlord::ResetForTests();
-        SceneLoader::ResetStatics();
-        InputContextManager::Reset();
-        PointerInput::ResetStaticState();
-    }
+    void TearDown() override { test::ResetGameState(); }
 
     // As the song list asks for it, then until the panel has slid in, the scroll has opened
     // (the buttons show only then) and its audio is there.

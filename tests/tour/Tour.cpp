@@ -16,46 +16,23 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Font.h"
 #include "framework/dialogs/Dialog.h"
-#include "framework/input/InputContextManager.h"
-#include "framework/input/PointerInput.h"
 #include "framework/localization/Language.h"
 #include "framework/localization/LocalizationSheet.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/startup/Version.h"
-#include "framework/userdata/Userdata.h"
-#include "menus/profiles/UsernameInputDialog.h"
 #include "menus/startup/AppStartup.h"
-#include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
-#include "online/showcase/CheckAdBanner.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 #include "tests/tour/Journeys.h"
 
 namespace tovrik::tour {
 
 namespace {
-
-// The game's cross-scene state as a fresh process has it.
-void ResetGameState() {
-    engine::SplashScreen::SetFinishedOverride(true);
-    Overlord::ResetForTests();
-    UserProfile::UnLoad();
-    Language::ResetForTests();
-    InputContextManager::Reset();
-    PointerInput::ResetStaticState();
-    Dialog::ResetStacks();
-    SceneLoader::ResetStatics();
-    Userdata::Reset();
-    CheckAdBanner::ResetForTests();
-    // Nothing leaves the machine, and the name dialog starts empty.
-    AppStartup::StartOnlineChecks = false;
-    UsernameInputDialog::GetDeviceUserName = [] { return std::optional<std::string>(); };
-}
 
 // A short mono 16-bit WAV of silence, for a microphone that is there but hears nothing.
 void WriteSilence(const std::string& path) {
@@ -152,12 +129,11 @@ Journey::Journey(const Options& options, Result& result, const Chapter& chapter)
     engine::Screen::SetSize(options.size.width, options.size.height);
     // What the game logs is the audit's to read.
     engine::Log::SetConsoleLevel(engine::LogLevel::Exception);
-    ResetGameState();
+    test::PrepareFreshStart();
 }
 
 Journey::~Journey() {
-    ResetGameState();
-    engine::SplashScreen::SetFinishedOverride(std::nullopt);
+    test::ResetGameState();
     host_.reset();
 }
 

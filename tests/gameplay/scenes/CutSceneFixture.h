@@ -19,6 +19,7 @@
 #include "framework/scenes/SceneLoader.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik::test {
@@ -29,11 +30,7 @@ protected:
     std::vector<std::string> unloads;  // active scene at each announced unload
 
     void SetUp() override {
-        SceneLoader::ResetStatics();
-        Dialog::ResetStacks();
-        InputContextManager::Reset();
-        Overlord::ResetForTests();
-        UserProfile::UnLoad();
+        ResetGameState();
         Language::Load(LanguageZone::en_gb, true);
         DialogTemplates::RegisterAll();
         for (const char* name : {"Main Menu", "Music Selection"})
@@ -53,12 +50,7 @@ protected:
     }
     void TearDown() override {
         SceneLoader::OnBeforeSceneUnload.Remove(unloadId_);
-        SceneLoader::ResetStatics();
-        Dialog::ResetStacks();
-        InputContextManager::Reset();
-        Overlord::ResetForTests();
-        UserProfile::UnLoad();
-        Language::ResetForTests();
+        ResetGameState();
     }
 
     // Loads the scene and steps until it is the active one, its components awake but not started.

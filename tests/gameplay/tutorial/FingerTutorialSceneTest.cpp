@@ -34,6 +34,7 @@
 #include "music/profiles/UserProfile.h"
 #include "tests/gameplay/play/RecorderTake.h"
 #include "tests/support/Skip.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -53,7 +54,7 @@ struct TutorialScene : ::testing::Test {
     int hook = 0, loadedId = 0;
 
     void SetUp() override {
-        Overlord::ResetForTests();
+        test::ResetGameState();
         Language::Load(LanguageZone::en_gb);
         UserProfile::LoadDefault();
         TutorialDialogs::ResetHooks();
@@ -67,7 +68,6 @@ struct TutorialScene : ::testing::Test {
             confirmations.push_back(text);
             ok();
         };
-        SceneLoader::ResetStatics();
         SceneLoader::RegisterTemplate();
         engine::Object::DontDestroyOnLoad(engine::Templates::Instantiate(SceneLoader::TemplatePath));
         for (SceneId id : {SceneId::MainMenu, SceneId::MusicSelection, SceneId::Game})
@@ -88,10 +88,7 @@ struct TutorialScene : ::testing::Test {
         engine::Engine::Get().RemoveHook(hook);
         engine::SceneManager::sceneLoaded.Remove(loadedId);
         TutorialDialogs::ResetHooks();
-        SceneLoader::ResetStatics();
-        UserProfile::UnLoad();
-        Overlord::ResetForTests();
-        Language::ResetForTests();
+        test::ResetGameState();
     }
     void Open() {
         engine::SceneManager::LoadScene(FingerTutorialScene::SceneName);

@@ -34,6 +34,7 @@
 #include "menus/songselection/MusicSelectionSceneController.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/support/GameState.h"
 #include "tests/support/PackStoreFixture.h"
 
 namespace tovrik::test {
@@ -58,11 +59,8 @@ protected:
         PackStoreTest::SetUp();
         if (IsSkipped()) return;
         engine::Screen::SetSize(1280, 720);
+        test::ResetGameState();
         Language::Load(LanguageZone::en_gb, true);
-        Overlord::ResetForTests();
-        InputContextManager::Reset();
-        PointerInput::ResetStaticState();
-        Dialog::ResetStacks();
         DialogTemplates::RegisterAll();
         MusicSelectionScene::RegisterTemplates();
         CoverFlowTemplates::RegisterAll();
@@ -85,8 +83,7 @@ protected:
     }
     void TearDown() override {
         MusicSelectionSceneController::BuildPackBrowser = nullptr;
-        UserProfile::UnLoad();
-        Overlord::ResetForTests();
+        test::ResetGameState();
         PackStoreTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "framework/dialogs/DialogClickBlocker.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/userdata/ProtectedData.h"
+#include "framework/userdata/Userdata.h"
 #include "online/account/LoginDialogController.h"
 #include "tests/menus/startup/MenusFixture.h"
 

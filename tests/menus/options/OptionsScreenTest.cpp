@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextUGUI.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UICamera.h"
 #include "framework/localization/LocalizationSheet.h"
 #include "framework/localization/LocalizedText.h"
@@ -147,6 +148,39 @@ TEST_F(OptionsScreen, TheWheelAndTheScrollBarReachTheLowestButtons) {
     EXPECT_TRUE(Inside(ScreenRect(credits), View()));
     ASSERT_TRUE(host.Click(std::string(kRows) + "Credits Button"));
     EXPECT_TRUE(StepUntilScene(SceneId::Credits, 120));
+}
+
+TEST_F(OptionsScreen, NoRowHidesUnderARollAndTheLowestSwitchIsClickedOnceScrolledTo) {
+    for (auto [w, h] : {std::pair{1280, 720}, {1024, 768}, {2340, 1080}}) {
+        engine::Screen::SetSize(w, h);
+        Open();
+        // Where the view meets a roll, a row would be drawn but out of the pointer's reach.
+        for (const char* roll : {"Options Menu/Panel/Papyrus Top", "Options Menu/Panel/Papyrus Bottom"}) {
+            const Rect r = ScreenRect(GameObject::Find(roll));
+            const float shared = std::min(r.yMax(), View().yMax()) - std::max(r.yMin(), View().yMin());
+            EXPECT_LE(shared, 0.5f) << roll << " at " << w << "x" << h;
+        }
+        GameObject* toggle = Row("No Recorder Mode");
+        ASSERT_NE(toggle, nullptr);
+        host.MouseMove(View().center());
+        host.Step();
+        for (int i = 0; i < 40 && !Inside(ScreenRect(toggle), View()); ++i) {
+            host.Scroll(-1);
+            host.Step();
+        }
+        host.StepSeconds(0.3);
+        ASSERT_TRUE(Inside(ScreenRect(toggle), View())) << w << "x" << h;
+        ASSERT_TRUE(host.Click(toggle));
+        ASSERT_NE(WaitForDialog<Dialog>("Confirmation Dialog"), nullptr) << "the switch asks first";
+        ASSERT_TRUE(host.Click("Confirmation Dialog/Panel/Confirm Button"));
+        EXPECT_TRUE(host.StepUntil([] { return UserProfile::Active()->GetGameInputType() == GameInputType::Buttons; }, 120))
+            << w << "x" << h;
+        EXPECT_TRUE(options->noRecorderModeToggle->isOn());
+        engine::Ref<OptionsSceneController> ref(options);
+        host.PressKey(engine::KeyCode::Escape);
+        ASSERT_TRUE(host.StepUntil([&] { return !ref; }, 120));
+        UserProfile::UnLoad();
+    }
 }
 
 TEST_F(OptionsScreen, EachSliderFillEndsUnderItsKnobAndFollowsAClick) {

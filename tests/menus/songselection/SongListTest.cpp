@@ -39,6 +39,7 @@
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
 #include "music/songs/PackSongStore.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik {
@@ -92,10 +93,7 @@ protected:
     MusicList* list = nullptr;
 
     void SetUp() override {
-        Overlord::ResetForTests();
-        SceneLoader::ResetStatics();
-        PointerInput::ResetStaticState();
-        InputContextManager::Reset();
+        test::ResetGameState();
         Language::Load(LanguageZone::en_gb, true);
         UserProfile::LoadDefault();
         profile = UserProfile::Active();
@@ -126,14 +124,9 @@ protected:
     }
 
     void TearDown() override {
-        Dialog::ResetStacks();
         SongSelectionHooks::Reset();
         PackSongStore::Set(nullptr);
-        UserProfile::UnLoad();
-        Overlord::ResetForTests();
-        SceneLoader::ResetStatics();
-        InputContextManager::Reset();
-        PointerInput::ResetStaticState();
+        test::ResetGameState();
     }
 
     void Enter() {

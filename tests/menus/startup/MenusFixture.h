@@ -10,15 +10,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/FileAccess.h"
-#include "engine/platform/SplashScreen.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/input/InputContextManager.h"
-#include "framework/input/PointerInput.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
-#include "framework/userdata/Userdata.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/profiles/ProfileChooserSceneController.h"
 #include "menus/profiles/UsernameInputDialog.h"
@@ -27,6 +24,7 @@
 #include "menus/startup/StartupScenes.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TestHost.h"
 
 namespace tovrik::menustest {
@@ -37,17 +35,7 @@ protected:
 
     void SetUp() override {
         engine::Screen::SetSize(1280, 720);
-        engine::SplashScreen::SetFinishedOverride(true);
-        Overlord::ResetForTests();
-        UserProfile::UnLoad();
-        Language::ResetForTests();
-        InputContextManager::Reset();
-        PointerInput::ResetStaticState();
-        Dialog::ResetStacks();
-        SceneLoader::ResetStatics();
-        Userdata::Reset();
-        AppStartup::StartOnlineChecks = false;
-        UsernameInputDialog::GetDeviceUserName = [] { return std::optional<std::string>(); };
+        test::PrepareFreshStart();
         MainMenuSceneController::OpenOptionsMenu = nullptr;
         MainMenuSceneController::OpenLoginDialog = nullptr;
 
@@ -59,14 +47,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::SplashScreen::SetFinishedOverride(std::nullopt);
-        UserProfile::UnLoad();
-        Overlord::ResetForTests();
-        Language::ResetForTests();
-        InputContextManager::Reset();
-        Dialog::ResetStacks();
-        SceneLoader::ResetStatics();
-        UsernameInputDialog::GetDeviceUserName = nullptr;
+        test::ResetGameState();
     }
 
     // An empty scene standing in for one another part of the game builds.
