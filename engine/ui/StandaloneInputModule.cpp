@@ -116,20 +116,7 @@ void StandaloneInputModule::ProcessTouchPress(PointerEventData& e, bool pressed,
         PressPointer(e, over.get());
     }
     if (released) {
-        ExecuteEvents::Execute<IPointerUpHandler>(e.pointerPress(), e, ExecuteEvents::pointerUpHandler);
-        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
-        if (e.pointerClick && e.pointerClick.get() == clickHandler && e.eligibleForClick)
-            ExecuteEvents::Execute<IPointerClickHandler>(e.pointerClick.get(), e, ExecuteEvents::pointerClickHandler);
-        if (e.pointerDrag && e.dragging)
-            ExecuteEvents::ExecuteHierarchy<IDropHandler>(over.get(), e, ExecuteEvents::dropHandler);
-        e.eligibleForClick = false;
-        e.setPointerPress(nullptr);
-        e.rawPointerPress = nullptr;
-        e.pointerClick = nullptr;
-        if (e.pointerDrag && e.dragging)
-            ExecuteEvents::Execute<IEndDragHandler>(e.pointerDrag.get(), e, ExecuteEvents::endDragHandler);
-        e.dragging = false;
-        e.pointerDrag = nullptr;
+        ReleasePointer(e, over.get());
         // A lifted finger no longer hovers anything.
         HandlePointerExitAndEnter(e, nullptr);
     }
@@ -163,7 +150,7 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData& data) {
     if (data.ReleasedThisFrame()) ReleaseMouse(e, over.get());
 }
 
-void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* currentOverGoRaw) {
+void StandaloneInputModule::ReleasePointer(PointerEventData& e, GameObject* currentOverGoRaw) {
     // A handler may destroy what the pointer is over at once: from here it is held weakly.
     const Ref<GameObject> over(currentOverGoRaw);
     ExecuteEvents::Execute<IPointerUpHandler>(e.pointerPress(), e, ExecuteEvents::pointerUpHandler);
@@ -180,6 +167,11 @@ void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* curren
         ExecuteEvents::Execute<IEndDragHandler>(e.pointerDrag.get(), e, ExecuteEvents::endDragHandler);
     e.dragging = false;
     e.pointerDrag = nullptr;
+}
+
+void StandaloneInputModule::ReleaseMouse(PointerEventData& e, GameObject* currentOverGoRaw) {
+    const Ref<GameObject> over(currentOverGoRaw);
+    ReleasePointer(e, currentOverGoRaw);
     // Hover may have been held back during the press: bring it up to date.
     if (over.get() != e.pointerEnter.get()) {
         HandlePointerExitAndEnter(e, nullptr);

@@ -42,8 +42,10 @@ protected:
     bool SendSubmitEventToSelectedObject();
     Vector2 GetRawMoveVector() const;
 
-    // Press bookkeeping shared by mouse and touch presses.
+    // Press and release bookkeeping shared by mouse and touch: the release sends up, click,
+    // drop and end of drag, and leaves hover to the caller.
     void PressPointer(PointerEventData& pointerEvent, GameObject* currentOverGo);
+    void ReleasePointer(PointerEventData& pointerEvent, GameObject* currentOverGo);
 
     float m_PrevActionTime = 0;
     Vector2 m_LastMoveVector;

@@ -23,6 +23,7 @@
 #include "framework/localization/Language.h"
 #include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "framework/widgets/TooltipsManager.h"
 #include "framework/widgets/URLController.h"
 
@@ -149,15 +150,7 @@ void DialogTemplates::WireFrame(Dialog* dialog, Vector2 panelSize) {
     cam->depth = 0;
     dialog->dialogCamera = cam;
 
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = cam;
-    canvas->planeDistance = 10;
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1920, 1080};
-    scaler->matchWidthOrHeight = 0.5f;
-    dialog->canvas = canvas;
+    dialog->canvas = ScreenCanvas::AddTo(root, cam);
     auto* raycaster = root->AddComponent<engine::GraphicRaycaster>();
     raycaster->setEnabled(false);
     dialog->raycaster = raycaster;

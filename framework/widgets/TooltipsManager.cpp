@@ -15,6 +15,7 @@
 #include "engine/ui/TextUGUI.h"
 #include "engine/ui/UICamera.h"
 #include "framework/input/PointerInput.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "framework/widgets/TooltipsManagerConfiguration.h"
 
 namespace tovrik {
@@ -33,14 +34,7 @@ engine::GameObject* BuildTooltips(engine::Transform* parent) {
     // Only its canvas: drawing the scene's world again would cover every menu and dialog.
     cam->cullingMask = 0;
     cam->depth = TooltipsManager::kCameraDepth;
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = cam;
-    canvas->planeDistance = 10;
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1920, 1080};
-    scaler->matchWidthOrHeight = 0.5f;
+    auto* canvas = ScreenCanvas::AddTo(root, cam);
 
     engine::GameObject* box = engine::GameObject::CreateUI("Tooltip", root->transform());
     engine::RectTransform* rt = box->rectTransform();

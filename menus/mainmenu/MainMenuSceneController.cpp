@@ -31,6 +31,7 @@
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "framework/widgets/TooltipsManager.h"
 #include "framework/widgets/UIHelpers.h"
 #include "menus/startup/LanguageChooserDialog.h"
@@ -369,12 +370,12 @@ GameObject* BuildIntro(engine::Transform* canvas) {
 }
 
 void BuildScene() {
-    GameObject* canvas = MenuCanvas::Create("Main Menu Canvas");
-    MenuCanvas::FullScreenImage(canvas->transform(), "Background", "Textures/Menus/Background", {1, 1, 1, 1});
+    GameObject* canvas = ScreenCanvas::Create("Main Menu Canvas");
+    ScreenCanvas::FullScreenImage(canvas->transform(), "Background", "Textures/Menus/Background", {1, 1, 1, 1});
     auto* c = canvas->AddComponent<MainMenuSceneController>();
     c->AnimatedParent = BuildIntro(canvas->transform());
     // The blurred picture fades in over the sharp one once the menu is ready.
-    engine::Image* blurred = MenuCanvas::FullScreenImage(canvas->transform(), "Blurred Background",
+    engine::Image* blurred = ScreenCanvas::FullScreenImage(canvas->transform(), "Blurred Background",
                                                          "Textures/Menus/Background Blurred", {1, 1, 1, 0});
     blurred->raycastTarget = false;
     c->BlurredBackgroundImage = blurred;
@@ -461,7 +462,7 @@ void BuildScene() {
     c->EndingButtonImage = ending->gameObject()->GetComponent<engine::Image>();
     ending->gameObject()->SetActive(false);
 
-    engine::Image* fader = MenuCanvas::FullScreenImage(canvas->transform(), "Fader", "", {0, 0, 0, 1});
+    engine::Image* fader = ScreenCanvas::FullScreenImage(canvas->transform(), "Fader", "", {0, 0, 0, 1});
     fader->raycastTarget = false;
     c->FaderImage = fader;
     MenuCanvas::AddInputContext(canvas, c, 0);

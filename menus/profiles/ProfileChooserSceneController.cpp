@@ -27,6 +27,7 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "framework/widgets/ScrollRectSliderExtension.h"
 #include "menus/profiles/UsernameInputDialog.h"
 #include "menus/profiles/UsernameObject.h"
@@ -306,10 +307,10 @@ void ProfileChooserSceneController::RegisterScene() {
     UsernameObject::RegisterTemplate();
     UsernameInputDialog::RegisterTemplate();
     SceneIdExtensions::Register(SceneId::ProfileChooser, [](engine::Scene&) {
-        GameObject* canvas = MenuCanvas::Create("Profile Chooser Canvas");
-        MenuCanvas::FullScreenImage(canvas->transform(), "Background", "Textures/Menus/Background", {1, 1, 1, 1});
+        GameObject* canvas = ScreenCanvas::Create("Profile Chooser Canvas");
+        ScreenCanvas::FullScreenImage(canvas->transform(), "Background", "Textures/Menus/Background", {1, 1, 1, 1});
         engine::Image* blurred =
-            MenuCanvas::FullScreenImage(canvas->transform(), "Blurred Background", "", {0.1f, 0.07f, 0.05f, 0.5f});
+            ScreenCanvas::FullScreenImage(canvas->transform(), "Blurred Background", "", {0.1f, 0.07f, 0.05f, 0.5f});
         blurred->raycastTarget = false;
         auto* controller = canvas->AddComponent<ProfileChooserSceneController>();
         controller->UsernameTemplate = UsernameObject::kTemplatePath;
@@ -373,7 +374,7 @@ void ProfileChooserSceneController::RegisterScene() {
             if (ref) ref->OnCreateProfileButtonClick();
         });
 
-        controller->FaderImage = MenuCanvas::FullScreenImage(canvas->transform(), "Fader", "", {0, 0, 0, 1});
+        controller->FaderImage = ScreenCanvas::FullScreenImage(canvas->transform(), "Fader", "", {0, 0, 0, 1});
         controller->FaderImage->raycastTarget = false;
         MenuCanvas::AddInputContext(canvas, controller, 0);
     });

@@ -15,7 +15,7 @@
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
-#include "menus/startup/MenuCanvas.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
 
@@ -133,8 +133,8 @@ void LogosSceneController::OnDestroy() {
 
 void LogosSceneController::RegisterScene() {
     SceneIdExtensions::Register(SceneId::OpeningLogos, [](engine::Scene&) {
-        engine::GameObject* canvas = MenuCanvas::Create("Opening Logos Canvas");
-        MenuCanvas::FullScreenImage(canvas->transform(), "Background", "", {1, 1, 1, 1});
+        engine::GameObject* canvas = ScreenCanvas::Create("Opening Logos Canvas");
+        ScreenCanvas::FullScreenImage(canvas->transform(), "Background", "", {1, 1, 1, 1});
         auto* controller = canvas->AddComponent<LogosSceneController>();
 
         auto section = [&](const char* name) {

@@ -13,9 +13,9 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "framework/widgets/URLController.h"
 #include "online/showcase/QuillmereAppDialog.h"
-#include "online/showcase/ShowcaseCanvas.h"
 
 namespace tovrik {
 
@@ -62,9 +62,9 @@ void QuillmereController::SetupScene() {
 void QuillmereController::RegisterScene() {
     SceneIdExtensions::Register(SceneId::QmrScene, [](engine::Scene&) {
         using engine::GameObject;
-        GameObject* canvas = ShowcaseCanvas::Create("Quillmere Canvas");
+        GameObject* canvas = ScreenCanvas::Create("Quillmere Canvas");
         engine::Image* worldImage =
-            ShowcaseCanvas::FullScreenImage(canvas->transform(), "World", "Textures/Menus/Background", {1, 1, 1, 1});
+            ScreenCanvas::FullScreenImage(canvas->transform(), "World", "Textures/Menus/Background", {1, 1, 1, 1});
         worldImage->raycastTarget = false;
         GameObject* clouds = GameObject::CreateUI("Clouds", canvas->transform());
         DialogTemplates::PlaceCentered(clouds, {0, 0, 2400, 2400});

@@ -19,10 +19,10 @@
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "music/profiles/Overlord.h"
 #include "music/profiles/UserProfile.h"
 #include "online/showcase/QuillmereApps.h"
-#include "online/showcase/ShowcaseCanvas.h"
 
 namespace tovrik {
 
@@ -194,11 +194,11 @@ engine::Routine QuillmereSplashscreenController::DoAfterSeconds(float seconds, s
 void QuillmereSplashscreenController::RegisterScene() {
     SceneIdExtensions::Register(SceneId::QmrSplashscreen, [](engine::Scene&) {
         using engine::GameObject;
-        GameObject* canvas = ShowcaseCanvas::Create("Quillmere Splashscreen Canvas");
+        GameObject* canvas = ScreenCanvas::Create("Quillmere Splashscreen Canvas");
         auto* c = canvas->AddComponent<QuillmereSplashscreenController>();
-        c->worldImage = ShowcaseCanvas::FullScreenImage(canvas->transform(), "World", "Textures/Menus/Background",
+        c->worldImage = ScreenCanvas::FullScreenImage(canvas->transform(), "World", "Textures/Menus/Background",
                                                         {1, 1, 1, 1});
-        c->cloudImage = ShowcaseCanvas::FullScreenImage(canvas->transform(), "Clouds", "", {1, 1, 1, 0.25f});
+        c->cloudImage = ScreenCanvas::FullScreenImage(canvas->transform(), "Clouds", "", {1, 1, 1, 0.25f});
         const auto& apps = QuillmereApps::All();
         GameObject* logos = GameObject::CreateUI("App Logos", canvas->transform());
         DialogTemplates::PlaceCentered(logos, {0, 250, 1400, 200});
@@ -229,9 +229,9 @@ void QuillmereSplashscreenController::RegisterScene() {
         c->appText = DialogTemplates::AddText(canvas->transform(), "App Text", {0, -20, 1400, 80}, 40);
         c->appText->setText(Language::Get("qmr-tk-subtitle"));
         engine::Image* advance =
-            ShowcaseCanvas::FullScreenImage(canvas->transform(), "Advance Button", "", {0, 0, 0, 0});
+            ScreenCanvas::FullScreenImage(canvas->transform(), "Advance Button", "", {0, 0, 0, 0});
         c->advanceButton = advance->gameObject()->AddComponent<engine::Button>();
-        c->whiteFader = ShowcaseCanvas::FullScreenImage(canvas->transform(), "White Fader", "", {1, 1, 1, 1});
+        c->whiteFader = ScreenCanvas::FullScreenImage(canvas->transform(), "White Fader", "", {1, 1, 1, 1});
         c->whiteFader->raycastTarget = false;
     });
 }

@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
 """Scores the game's note detection against aubio on recorder takes rendered by FluidSynth.
 
-    compare.py --tovrik-pitch PATH [--work DIR] [--detail] [--keep]
+    compare.py --tovrik-pitch PATH [--takes v1|v2] [--work DIR] [--detail] [--keep]
 
 The takes: the General MIDI recorder (program 75) playing four kinds of material, each at
-44.1 and 48 kHz, in three variants (the sound font's samples are tuned against a measurement
-first, so that a note sounds at its key plus the detuning asked for):
+44.1 and 48 kHz, in three variants. Two sets of takes (--takes):
+  v2 (default)  as a recorder sounds: one air column, so at a legato join the previous note
+                stops within about 5 ms of the next one's start (the sound font would keep it
+                ringing 0.12 to 0.36 s); and each note holds its pitch, its detuning asked for,
+                against the sound font's own pitch drift in a note's first 0.5 s (up to 100
+                cents in the first 30 ms, 40 cents later), measured per key every 5 ms and
+                cancelled by pitch bend.
+  v1            the first set: the sound font's samples tuned by one measurement per key,
+                0.3 s into the note; legato notes overlap the previous note's release.
   kinds     range    C5 to D7 chromatically up and down, tongued (40 ms gaps)
             melody   diatonic phrases, legato, tongued and with breaths, 0.2 to 0.9 s notes
             fast     runs and arpeggios of 80 to 100 ms notes, legato and tongued
@@ -51,6 +58,10 @@ AUBIO_METHODS = ("yin", "yinfft")
 AUBIO_HOP = 256
 AUBIO_SILENCE = "-40"
 ONSET_AFTER = 0.05
+CONTOUR_STEP = 0.005
+CONTOUR_WINDOW = 0.010
+CONTOUR_LENGTH = 1.0
+LEGATO_RELEASE = -7200  # timecents: the sound font's 0.12 to 0.36 s become 2 to 6 ms
 FOUND_AFTER_END = 0.08
 DIATONIC = [n for n in range(LOW, HIGH + 1) if n % 12 in (0, 2, 4, 5, 7, 9, 11)]
 
@@ -181,14 +192,98 @@ def calibrate(work):
     return tuning
 
 
-def render_take(path, notes, rate, variant, rng, tuning):
+def pitch_contours(work):
+    """The sound font's own pitch of each recorder key, in cents, every CONTOUR_STEP seconds of
+    a note from its start to CONTOUR_LENGTH: index j holds the pitch around j steps in. A full
+    search 0.1 s in, where every key is steady, then followed step by step both ways."""
+    cache = os.path.join(work, "contours.txt")
+    if os.path.exists(cache):
+        with open(cache) as f:
+            return {int(k): [float(c) for c in cs] for k, *cs in (line.split() for line in f if line.strip())}
+    rate, midi, t, gap = 48000, audio.Midi(120), 0.2, 1.5
+    midi.program(0, RECORDER)
+    keys = list(range(LOW, TOP_SAMPLE + 1))
+    for key in keys:
+        midi.note(0, key, t, CONTOUR_LENGTH + 0.05, 100)
+        t += gap
+    with tempfile.TemporaryDirectory() as tmp:
+        mid, raw, mono = (os.path.join(tmp, n) for n in ("t.mid", "raw.wav", "mono.wav"))
+        midi.write(mid, t)
+        run(["fluidsynth", "-ni", "-q", "-g", "0.5", "-C", "0", "-R", "0", "-F", raw, "-r", str(rate),
+             audio.SOUND_FONT, mid])
+        run(["sox", raw, "-b", "16", mono, "remix", "-"])
+        x = audio.read_wav_mono(mono)
+    width = int(CONTOUR_WINDOW * rate)
+    steps = int(round(CONTOUR_LENGTH / CONTOUR_STEP))
+
+    def score(seg, f0, cents):
+        lag = rate / (f0 * 2 ** (cents / 1200.0))
+        k = int(lag)
+        fr = lag - k
+        return sum((p - q * (1.0 - fr) - r * fr) ** 2
+                   for p, q, r in zip(seg[:width], seg[k:k + width], seg[k + 1:k + 1 + width]))
+
+    contours = {}
+    for i, key in enumerate(keys):
+        f0 = 440.0 * 2 ** ((key - 69) / 12.0)
+        start = 0.2 + gap * i
+        # A window centred on step j, so that a bend sent at step j fits the sound heard then.
+        segs = [x[int((start + j * CONTOUR_STEP - CONTOUR_WINDOW / 2) * rate):][:width + int(rate / f0 * 1.2) + 2]
+                for j in range(steps)]
+
+        def estimate(j, near):
+            scores = {c: score(segs[j], f0, c) for c in range(int(near) - 12, int(near) + 13)}
+            best = min(scores, key=scores.get)
+            if best - 1 in scores and best + 1 in scores:
+                a, b, c = scores[best - 1], scores[best], scores[best + 1]
+                if a - 2 * b + c > 0:
+                    return best + 0.5 * (a - c) / (a - 2 * b + c)
+            return float(best)
+        j0 = int(0.1 / CONTOUR_STEP)
+        cs = [0.0] * steps
+        cs[j0] = estimate(j0, min(range(-90, 91, 3), key=lambda c: score(segs[j0], f0, c)))
+        for j in range(j0 + 1, steps):
+            cs[j] = estimate(j, cs[j - 1])
+        for j in range(j0 - 1, 0, -1):
+            cs[j] = estimate(j, cs[j + 1])
+        cs[0] = cs[1]  # the window at the very start is half silence
+        contours[key] = cs
+    contours[HIGH] = [c - 100.0 * (HIGH - TOP_SAMPLE) for c in contours[TOP_SAMPLE]]
+    with open(cache + ".part", "w") as f:
+        for key in range(LOW, HIGH + 1):
+            f.write(f"{key} " + " ".join(f"{c:.1f}" for c in contours[key]) + "\n")
+    os.replace(cache + ".part", cache)
+    return contours
+
+
+def release_offset(midi, timecents, seconds):
+    """The channel's volume release time shifted by timecents (SoundFont NRPN of generator 38,
+    which FluidSynth scales by 2)."""
+    data = max(0, min(16383, 8192 + round(timecents / 2)))
+    for number, value in ((99, 120), (98, 38), (38, data & 0x7F), (6, data >> 7)):
+        midi.control(0, number, value, seconds)
+
+
+def render_take(path, notes, rate, variant, rng, tuning, takes):
     detune = variant != "clean"
     midi = audio.Midi(120)
     midi.program(0, RECORDER)
+    previous_end = None
     for key, start, length in notes:
         cents = rng.uniform(-35.0, 35.0) if detune else 0.0
-        midi.bend(0, cents - tuning[key], start)
-        midi.note(0, min(key, TOP_SAMPLE), start, length, rng.randint(70, 120))
+        velocity = rng.randint(70, 120)
+        if takes == "v1":
+            midi.bend(0, cents - tuning[key], start)
+        else:
+            contour = tuning[key]
+            for j in range(int(length / CONTOUR_STEP) + 1):
+                midi.bend(0, cents - contour[min(j, len(contour) - 1)], start + j * CONTOUR_STEP)
+            if previous_end is not None and abs(previous_end - start) < 0.001:
+                # Legato: the previous note's release, which starts here, lasts 2 to 6 ms.
+                release_offset(midi, LEGATO_RELEASE, start)
+                release_offset(midi, 0, start + 0.02)
+        midi.note(0, min(key, TOP_SAMPLE), start, length, velocity)
+        previous_end = start + length
     end = notes[-1][1] + notes[-1][2] + 1.0
     with tempfile.TemporaryDirectory() as tmp:
         mid, raw, mono = (os.path.join(tmp, n) for n in ("t.mid", "raw.wav", "mono.wav"))
@@ -332,6 +427,7 @@ def main():
     ap.add_argument("--detail", action="store_true", help="per kind and variant, and the notes never found")
     ap.add_argument("--keep", action="store_true", help="keep the rendered takes")
     ap.add_argument("--only", choices=("tovrik",), help="score only the game")
+    ap.add_argument("--takes", choices=("v1", "v2"), default="v2", help="the set of takes (default v2)")
     args = ap.parse_args()
 
     work = args.work or tempfile.mkdtemp(prefix="pitch-compare-")
@@ -340,7 +436,7 @@ def main():
     totals = {s: Score() for s in systems}
     parts = {}
     takes = 0
-    tuning = calibrate(work)
+    tuning = calibrate(work) if args.takes == "v1" else pitch_contours(work)
     try:
         for kind_no, kind in enumerate(KINDS):
             for variant_no, variant in enumerate(VARIANTS):
@@ -349,9 +445,9 @@ def main():
                     rng = random.Random(seed)
                     notes = MATERIAL[kind](rng)
                     name = f"{kind}-{variant}-{rate}"
-                    wav = os.path.join(work, name + ".wav")
+                    wav = os.path.join(work, f"{args.takes}-{name}.wav")
                     if not os.path.exists(wav):
-                        render_take(wav, notes, rate, variant, rng, tuning)
+                        render_take(wav, notes, rate, variant, rng, tuning, args.takes)
                     takes += 1
                     release = 0.35 if variant == "noisy" else 0.15
                     for s in systems:
@@ -373,7 +469,7 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
 
     notes = totals[systems[0]].notes
-    print(f"{takes} takes, {notes} notes (FluidSynth General MIDI recorder; 44.1 and 48 kHz; "
+    print(f"{takes} takes ({args.takes}), {notes} notes (FluidSynth General MIDI recorder; 44.1 and 48 kHz; "
           "clean, detuned by up to 35 cents, noisy with reverb)")
     print()
     print("| system          | voiced right | silent voiced | never found | median delay | p90 delay |")

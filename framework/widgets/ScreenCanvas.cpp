@@ -1,4 +1,4 @@
-#include "online/showcase/ShowcaseCanvas.h"
+#include "framework/widgets/ScreenCanvas.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -11,26 +11,31 @@
 
 namespace tovrik {
 
-engine::GameObject* ShowcaseCanvas::Create(const std::string& name) {
+engine::GameObject* ScreenCanvas::Create(const std::string& name, int sortingOrder) {
     engine::GameObject* go = engine::GameObject::CreateUI(name);
     engine::GameObject* cameraGo = engine::GameObject::CreateUI(name + " Camera", go->transform());
     auto* camera = cameraGo->AddComponent<engine::Camera>();
     camera->depth = 0;
     camera->backgroundColor = {0, 0, 0, 1};
-    auto* canvas = go->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = camera;
-    canvas->planeDistance = 10;
-    auto* scaler = go->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1920, 1080};
-    scaler->matchWidthOrHeight = 0.5f;
+    AddTo(go, camera)->sortingOrder = sortingOrder;
     go->AddComponent<engine::GraphicRaycaster>();
     return go;
 }
 
-engine::Image* ShowcaseCanvas::FullScreenImage(engine::Transform* parent, const std::string& name,
-                                               const std::string& sprite, engine::Color color) {
+engine::Canvas* ScreenCanvas::AddTo(engine::GameObject* root, engine::Camera* camera) {
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 10;
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
+engine::Image* ScreenCanvas::FullScreenImage(engine::Transform* parent, const std::string& name,
+                                             const std::string& sprite, engine::Color color) {
     engine::GameObject* go = engine::GameObject::CreateUI(name, parent);
     engine::RectTransform* rt = go->rectTransform();
     rt->setAnchorMin({0, 0});
