@@ -32,9 +32,6 @@ struct Known {
 };
 
 const std::vector<Known> kKnown = {
-    // The finger tutorial's chart (issue 23).
-    {"finger-*", "overlap", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
-    {"finger-*", "unreachable", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
 };
 
 bool Matches(const Known& k, const std::string& stop, const std::string& check, const std::string& object) {
