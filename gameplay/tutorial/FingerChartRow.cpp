@@ -94,6 +94,38 @@ FingerChartRow::Layout FingerChartRow::Compute(float toggleWidth, float toggleSc
     return layout;
 }
 
+float FingerChartRow::CleanEndWidth(std::vector<Span> spans, float width, float viewWidth) {
+    if (spans.empty()) return width;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    // Drawings that touch one another make one block; a view may only begin between blocks.
+    std::vector<Span> blocks;
+    for (const Span& s : spans) {
+        if (!blocks.empty() && s.from <= blocks.back().to) blocks.back().to = std::max(blocks.back().to, s.to);
+        else blocks.push_back(s);
+    }
+    const float last = blocks.back().to;
+    const float edge = width - viewWidth;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (edge <= blocks[i].from || edge >= blocks[i].to) continue;
+        // Begin the view halfway through the gap before the block it would cut, or, when that
+        // would lose the last drawing, through the gap after it.
+        const float gapStart = i > 0 ? blocks[i - 1].to : std::min(0.0f, blocks[i].from);
+        const float before = (gapStart + blocks[i].from) / 2 + viewWidth;
+        if (before >= last) return before;
+        if (i + 1 < blocks.size()) return (blocks[i].to + blocks[i + 1].from) / 2 + viewWidth;
+        return width;
+    }
+    return width;
+}
+
+bool FingerChartRow::ShowsWhole(const std::vector<Span>& spans, float from, float to) {
+    for (const Span& s : spans) {
+        const bool touches = s.to > from && s.from < to;
+        if (touches && (s.from < from || s.to > to)) return false;
+    }
+    return true;
+}
+
 void MiniDudad::SetupDudad(std::shared_ptr<engine::Sprite> sprite, const std::string& noteName,
                            engine::Vector3 position) {
     if (Background) Background->setSprite(std::move(sprite));

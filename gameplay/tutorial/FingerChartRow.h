@@ -53,6 +53,16 @@ struct FingerChartRow {
     // and horizontal scale.
     static Layout Compute(float toggleWidth, float toggleScaleX);
     static std::vector<float> LedgerLineHeights(const std::string& name);
+
+    // What a toggle draws across the row (monster, sign, ledger lines), left to right.
+    struct Span {
+        float from = 0, to = 0;
+    };
+    // The content width nearest `width`, never short of the last span, whose last view (the
+    // `viewWidth` at its end) begins between two toggles' drawings rather than through one.
+    static float CleanEndWidth(std::vector<Span> spans, float width, float viewWidth);
+    // Whether a view from `from` to `to` shows every drawing it touches whole.
+    static bool ShowsWhole(const std::vector<Span>& spans, float from, float to);
 };
 
 // One toggle of the row: the monster picture and its sharp or flat sign.

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
+#include "engine/ui/HitArea.h"
 #include "engine/ui/RectMask2D.h"
 #include "framework/events/Events.h"
 #include "framework/input/IInputContext.h"
@@ -36,8 +37,17 @@ using engine::Image;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr float kToggleWidth = 100;
-constexpr float kRowInset = 40;
+// A monster's picture, and the part of it that takes the pointer: narrower than a step along
+// the staff (85), so neighbours never share a point.
+constexpr float kPictureWidth = 100;
+constexpr float kHitWidth = 80;
+// The row is drawn a little smaller than laid out, so the tallest flat sign stays on the paper,
+// and the first view ends in the gap after "Eb".
+constexpr float kRowScale = 0.85f;
+constexpr float kRowInset = 21;
+// Lowers the row's middle to the middle of what it draws (lowest monster to highest flat sign).
+constexpr float kRowDrop = -22;
+constexpr engine::Vector2 kViewportSize{1676, 520};
 const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
 
 GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
@@ -200,8 +210,8 @@ void FingerTutorialController::SaveRecorderTypeIfChanged() {
 // ---- The row ----
 
 void FingerTutorialController::BuildRow() {
-    const FingerChartRow::Layout layout = FingerChartRow::Compute(kToggleWidth, 1.0f);
-    for (const FingerChartRow::Entry& entry : layout.entries) MakeToggle(entry, kToggleWidth);
+    const FingerChartRow::Layout layout = FingerChartRow::Compute(kPictureWidth, 1.0f);
+    for (const FingerChartRow::Entry& entry : layout.entries) MakeToggle(entry, kPictureWidth);
     if (CompassSeparatorParent) {
         if (GameObject* bar = engine::Templates::Instantiate(CompassSeparatorTemplate, CompassSeparatorParent.get())) {
             Vector3 p = bar->transform()->localPosition();
@@ -211,6 +221,47 @@ void FingerTutorialController::BuildRow() {
             barLine_.Reset(bar);
         }
     }
+    // The row ends a margin after its last drawing (not on blank paper), between two drawings,
+    // so the last view shows whole monsters.
+    if (content && scrollRect && scrollRect->viewRect()) {
+        const std::vector<FingerChartRow::Span> spans = DrawnSpans();
+        float last = 0;
+        for (const FingerChartRow::Span& span : spans) last = std::max(last, span.to);
+        const Vector2 size = content->sizeDelta();
+        const float view = scrollRect->viewRect()->rect().width;
+        const float width = std::max(view, std::min(size.x, last + kRowInset));
+        content->setSizeDelta({FingerChartRow::CleanEndWidth(spans, width, view), size.y});
+    }
+}
+
+float FingerTutorialController::RowToContentX(float x) const {
+    if (!content || !VampiesParent) return x;
+    return content->InverseTransformPoint(VampiesParent->TransformPoint({x, 0, 0})).x;
+}
+
+std::vector<FingerChartRow::Span> FingerTutorialController::DrawnSpans() const {
+    std::vector<FingerChartRow::Span> spans;
+    if (!content) return spans;
+    std::vector<engine::UIQuad> quads;
+    for (const auto& [name, button] : dudadButtons_) {
+        if (!button.gameObject) continue;
+        for (Image* image : button.gameObject->GetComponentsInChildren<Image>()) {
+            if (!image->isActiveAndEnabled()) continue;
+            quads.clear();
+            image->PopulateQuads(quads);
+            const engine::Matrix4x4 toWorld = image->transform()->localToWorldMatrix();
+            for (const engine::UIQuad& q : quads) {
+                FingerChartRow::Span span{1e30f, -1e30f};
+                for (Vector2 corner : q.corners) {
+                    const float x = content->InverseTransformPoint(toWorld.MultiplyPoint3x4(Vector3(corner))).x;
+                    span.from = std::min(span.from, x);
+                    span.to = std::max(span.to, x);
+                }
+                spans.push_back(span);
+            }
+        }
+    }
+    return spans;
 }
 
 void FingerTutorialController::MakeToggle(const FingerChartRow::Entry& entry, float toggleWidth) {
@@ -241,7 +292,7 @@ void FingerTutorialController::MakeToggle(const FingerChartRow::Entry& entry, fl
     }
     if (content) {
         Vector2 size = content->sizeDelta();
-        content->setSizeDelta({entry.contentWidthAfter, size.y});
+        content->setSizeDelta({RowToContentX(entry.contentWidthAfter), size.y});
     }
     (void)toggleWidth;
 }
@@ -255,7 +306,11 @@ void FingerTutorialController::SetNoteEnabled(const DudadButton& button, bool en
     if (!go) return;
     for (Image* image : go->GetComponentsInChildren<Image>(true))
         image->setColor(engine::Color(1, 1, 1, enabled ? 1.0f : GreyedAlpha));
-    if (auto* group = go->GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = enabled;
+    if (auto* group = go->GetComponent<engine::CanvasGroup>()) {
+        group->blocksRaycasts = enabled;
+        // Locked, not merely faded: no hover or press shows on it either.
+        group->interactable = enabled;
+    }
 }
 
 bool FingerTutorialController::IsNoteEnabled(const std::string& name) const {
@@ -539,16 +594,25 @@ void FingerTutorialController::RegisterTemplates() {
     MiniDudadSprites::RegisterTemplate();
 
     engine::Templates::Register("Prefabs/Finger Tutorial Mini Dudad", [](engine::Transform* parent) {
-        GameObject* go = UIObject("Mini Dudad", parent, {0, 0}, {kToggleWidth, kToggleWidth});
+        GameObject* go = UIObject("Mini Dudad", parent, {0, 0}, {kHitWidth, kHitWidth});
         go->AddComponent<engine::CanvasGroup>();
-        Image* background = ImageObject("Background", go->transform(), {0, 0}, {kToggleWidth, kToggleWidth});
-        Image* check = ImageObject("Selected", go->transform(), {0, -60}, {60, 12}, MenuSprite("Row Selected"));
-        Image* sign = ImageObject("Accidental", go->transform(), {-45, 20}, {60, 60});
+        go->AddComponent<engine::HitArea>();
+        Image* background = ImageObject("Background", go->transform(), {0, 0}, {kPictureWidth, kPictureWidth});
+        background->raycastTarget = false;
+        // Under the monster's feet, inside its picture, so the lowest notes keep it on the paper.
+        Image* check = ImageObject("Selected", go->transform(), {0, -47}, {56, 10}, MenuSprite("Row Selected"));
+        check->raycastTarget = false;
+        // A sharp as tall as a staff's sharp beside a monster; flats get their own size.
+        Image* sign = ImageObject("Accidental", go->transform(), {-55, 5}, {110, 110});
         sign->raycastTarget = false;
         sign->preserveAspect = true;
         auto* toggle = go->AddComponent<engine::Toggle>();
         toggle->targetGraphic.Reset(background);
         toggle->graphic.Reset(check);
+        // A locked note keeps the chart's own faded look.
+        engine::ColorBlock colors = toggle->colors();
+        colors.disabledColor = engine::Color::white();
+        toggle->setColors(colors);
         ButtonAddons::AddTo(go);
         auto* mini = go->AddComponent<MiniDudad>();
         mini->Background.Reset(background);
@@ -586,12 +650,12 @@ void FingerTutorialController::RegisterTemplates() {
         root->AddComponent<ScaleToFitParent>();
         GameObject* movable = UIObject("Movable", root->transform(), {0, 0}, {1920, 1080});
         ImageObject("Papyrus", movable->transform(), {0, 250}, {1800, 560}, MenuSprite("Papyrus"))->raycastTarget = false;
-        GameObject* scroll = UIObject("Notes Scroll View", movable->transform(), {0, 250}, {1700, 520});
+        // The row scrolls inside the paper's frame.
+        GameObject* scroll = UIObject("Notes Scroll View", movable->transform(), {0, 250}, kViewportSize);
         auto* scrollRect = scroll->AddComponent<engine::ScrollRect>();
-        GameObject* viewport = UIObject("Viewport", scroll->transform(), {0, 0}, {1700, 520});
-        // The row scrolls inside the paper: what lies beyond it is cut at the paper's edge.
+        GameObject* viewport = UIObject("Viewport", scroll->transform(), {0, 0}, kViewportSize);
         viewport->AddComponent<engine::RectMask2D>();
-        auto* contentObject = UIObject("Content", viewport->transform(), {0, 0}, {0, 520});
+        auto* contentObject = UIObject("Content", viewport->transform(), {0, 0}, {0, kViewportSize.y});
         auto* contentRect = static_cast<engine::RectTransform*>(contentObject->transform());
         contentRect->setAnchorMin({0, 0.5f});
         contentRect->setAnchorMax({0, 0.5f});
@@ -601,12 +665,13 @@ void FingerTutorialController::RegisterTemplates() {
         scrollRect->vertical = false;
         scrollRect->movementType = engine::ScrollRect::MovementType::Clamped;
         // The row is laid out from the content's left edge (with room for the first note's
-        // ledger line), halfway up.
+        // ledger line), about halfway up.
         auto rowOrigin = [&](const char* name) {
-            GameObject* go = UIObject(name, contentObject->transform(), {kRowInset, 0}, {0, 0});
+            GameObject* go = UIObject(name, contentObject->transform(), {kRowInset, kRowDrop}, {0, 0});
             auto* rt = static_cast<engine::RectTransform*>(go->transform());
             rt->setAnchorMin({0, 0.5f});
             rt->setAnchorMax({0, 0.5f});
+            rt->setLocalScale({kRowScale, kRowScale, 1});
             return go;
         };
         GameObject* separators = rowOrigin("Separators");
@@ -620,7 +685,7 @@ void FingerTutorialController::RegisterTemplates() {
         GameObject* dudadParent = UIObject("Dudad Note Parent", movable->transform(), {-200, -200}, {200, 200});
         engine::TextUGUI* label = TextObject("Note Name", movable->transform(), {-200, -400}, {500, 140}, 48);
 
-        GameObject* typeGroup = UIObject("Recorder Type Group", root->transform(), {750, -200}, {200, 200});
+        GameObject* typeGroup = UIObject("Recorder Type Group", root->transform(), {750, -215}, {200, 200});
         auto* typeCanvasGroup = typeGroup->AddComponent<engine::CanvasGroup>();
         Image* typeImage = ImageObject("Recorder Type Button", typeGroup->transform(), {0, 0}, {160, 160});
         auto* typeButton = typeImage->gameObject()->AddComponent<engine::Button>();
@@ -637,7 +702,8 @@ void FingerTutorialController::RegisterTemplates() {
         message->setColor(kInk);
         message->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
 
-        GameObject* showAll = UIObject("Show All Notes Toggle", root->transform(), {750, 480}, {80, 80});
+        // Under the paper's right end, above the recorder-type button.
+        GameObject* showAll = UIObject("Show All Notes Toggle", root->transform(), {860, -75}, {64, 64});
         auto* showAllImage = showAll->AddComponent<Image>();
         showAllImage->setSprite(MenuSprite("Checkbox Off"));
         auto* showAllToggle = showAll->AddComponent<AwesomeToggle>();
@@ -645,14 +711,19 @@ void FingerTutorialController::RegisterTemplates() {
         showAllToggle->UpSpriteForOffState = MenuSprite("Checkbox Off");
         showAllToggle->UpSpriteForOnState = MenuSprite("Checkbox On");
         // Its name beside it; a press on the name works the box too.
-        engine::TextUGUI* showAllLabel = TextObject("Label", showAll->transform(), {-210, 0}, {320, 70}, 32);
+        engine::TextUGUI* showAllLabel = TextObject("Label", showAll->transform(), {-212, 0}, {340, 64}, 30);
+        showAllLabel->settings().autoSize = true;
+        showAllLabel->settings().fontSizeMin = 20;
+        showAllLabel->settings().fontSizeMax = 30;
+        showAllLabel->SetDirty();
         showAllLabel->setColor(kInk);
         showAllLabel->setAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
         showAllLabel->raycastTarget = true;
         showAllLabel->gameObject()->AddComponent<LocalizedText>()->ID = "tovrik/finger-tutorial/show-all-notes";
 
-        engine::Button* large = ButtonObject("Large Back Button", root->transform(), {-820, 460}, {140, 140}, "Button Back");
-        engine::Button* small = ButtonObject("Small Back Button", root->transform(), {-860, 490}, {90, 90}, "Button Back");
+        // Bottom left, opposite the way on at the bottom right; the paper has the top.
+        engine::Button* large = ButtonObject("Large Back Button", root->transform(), {-870, -450}, {140, 140}, "Button Back");
+        engine::Button* small = ButtonObject("Small Back Button", root->transform(), {-890, -475}, {90, 90}, "Button Back");
         small->gameObject()->SetActive(false);
 
         GameObject* soundObject = GameObject::Create("Note Sound", root->transform());

@@ -128,6 +128,8 @@ public:
     engine::GameObject* BigDudad() const { return animatingDudad_.get(); }
     engine::GameObject* BarLine() const { return barLine_.get(); }
     float ContentWidth() const;
+    // What each toggle draws across the row, in the row content's units.
+    std::vector<FingerChartRow::Span> DrawnSpans() const;
     engine::Tween RecorderTypeSwitchMessageTween() const { return recorderTypeSwitchMessageTween_; }
 
     // The key listener: a to g, with the arrows and Control for sharps, flats and octave 6.
@@ -150,6 +152,7 @@ protected:
 private:
     void BuildRow();
     void MakeToggle(const FingerChartRow::Entry& entry, float toggleWidth);
+    float RowToContentX(float x) const;
     void SetRecorderTypeButtonPictures(RecorderType current);
     void SetNoteEnabled(const DudadButton& button, bool enabled);
     void SetAllNotesEnabled(bool enabled);

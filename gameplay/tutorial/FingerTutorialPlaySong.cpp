@@ -211,6 +211,7 @@ void FingerTutorialPlaySong::CleanUpBoard() {
         if (t) engine::Object::Destroy(t->gameObject());
     noteObjects_.clear();
     tailObjects.clear();
+    RemoveHeldDudad();
     if (notePlayer) notePlayer->Cleanup();
 }
 
@@ -234,6 +235,7 @@ void FingerTutorialPlaySong::Reset() {
     for (auto& h : hitsObjects)
         if (h) engine::Object::Destroy(h.get());
     hitsObjects.clear();
+    RemoveHeldDudad();
     currentPlayHelperNote.Reset();
     followingNote = false;
     playHelperState_ = PlayHelperState::None;
@@ -422,8 +424,42 @@ void FingerTutorialPlaySong::HelperGreat() {
 
 // ---- Note-player events ----
 
+void FingerTutorialPlaySong::ShowHeldDudad(const SongNoteObject* note) {
+    RemoveHeldDudad();
+    engine::Transform* container = GraphicsContainer.get();
+    auto* body = note->GetComponent<engine::SpriteRenderer>();
+    if (!container || !body) return;
+    engine::GameObject* go = engine::GameObject::Create("Held Dudad", container);
+    auto* r = go->AddComponent<engine::SpriteRenderer>(body->sprite());
+    // Over its own tail and the notes still to come.
+    r->sortingOrder = body->sortingOrder + 1;
+    const Vector3 at = note->transform()->localPosition();
+    const float x = gamePositions ? gamePositions->PlayingSpotsPosition() : at.x;
+    go->transform()->setLocalPosition({x, at.y, at.z});
+    const Vector3 size = note->transform()->localScale();
+    go->transform()->setLocalScale(size);
+    // It sings while held: a gentle swell and back.
+    engine::DOScale(go->transform(), size * 1.08f, 0.3f).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::InOutQuad);
+    heldDudad_.Reset(go);
+}
+
+void FingerTutorialPlaySong::LetGoHeldDudad() {
+    engine::GameObject* go = heldDudad_.get();
+    if (!go) return;
+    heldDudad_.Reset();
+    engine::DOKill(go->transform());
+    engine::DOScale(go->transform(), 0.0f, 0.2f).OnComplete([go] { engine::Object::Destroy(go); });
+    hitsObjects.emplace_back(go);
+}
+
+void FingerTutorialPlaySong::RemoveHeldDudad() {
+    if (engine::GameObject* go = heldDudad_.get()) engine::Object::Destroy(go);
+    heldDudad_.Reset();
+}
+
 void FingerTutorialPlaySong::OnNoteHit(SongNoteObject* note) {
     if (!note) return;
+    ShowHeldDudad(note);
     note->transform()->setLocalScale(Vector3::zero());
     if (engine::Transform* container = GraphicsContainer.get()) {
         if (engine::GameObject* hit = engine::Templates::Instantiate(NoteHitTemplate, container)) {
@@ -448,11 +484,13 @@ void FingerTutorialPlaySong::OnNoteFail(SongNoteObject* note) {
 
 void FingerTutorialPlaySong::OnTailRelease(SongNoteTailObject* tail) {
     if (tail) SetRendererColor(tail, Color(0.5f, 0.5f, 0.5f, 1));
+    LetGoHeldDudad();
     if (PlayingIndicatorFiller* f = Filler()) f->StopGlow();
     HelperStopAfterRelease();
 }
 
 void FingerTutorialPlaySong::OnTailComplete(SongNoteTailObject*) {
+    LetGoHeldDudad();
     if (PlayingIndicatorFiller* f = Filler()) f->StopGlow();
     HelperGreat();
 }

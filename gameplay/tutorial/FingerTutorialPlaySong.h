@@ -117,6 +117,8 @@ public:
     SongNoteObject* CurrentPlayHelperNote() const { return currentPlayHelperNote.get(); }
     AudioAnalyser* audioAnalyser() const { return audioAnalyser_.get(); }
     bool IsLearnedRoutineRunning() const { return learnedRoutine.IsRunning(); }
+    // The monster shown at the playing spot while a hit note is held, or null.
+    engine::GameObject* HeldDudad() const { return heldDudad_.get(); }
 
     void Awake() override;
     void Update() override;
@@ -145,6 +147,11 @@ private:
     void KillHelperTween();
 
     void OnNoteHit(SongNoteObject* note);
+    // While a hit note is held its monster stays in sight at the playing spot (the note itself
+    // flies on unseen with its tail), and pops away when the hold ends.
+    void ShowHeldDudad(const SongNoteObject* note);
+    void LetGoHeldDudad();
+    void RemoveHeldDudad();
     void OnNoteFail(SongNoteObject* note);
     void OnTailRelease(SongNoteTailObject* tail);
     void OnTailComplete(SongNoteTailObject* tail);
@@ -155,6 +162,7 @@ private:
     NoteList noteObjects_;
     std::vector<engine::Ref<SongNoteTailObject>> tailObjects;
     std::vector<engine::Ref<engine::GameObject>> hitsObjects;
+    engine::Ref<engine::GameObject> heldDudad_;
     float time = 0;
     int lastNoteIndex = 0;
     int heldToneIndex = -1;

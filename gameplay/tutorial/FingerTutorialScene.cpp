@@ -468,11 +468,17 @@ void BuildScene(engine::Scene&) {
     PlayingIndicatorFiller* recorderFiller = filler("Filler Recorder");
     PlayingIndicatorFiller* buttonsFiller = filler("Filler Buttons");
 
-    GameObject* hintsPanel = UIObject("Hints", rightUI->transform(), {300, -400}, {1100, 160});
+    // Narrow enough to stay on a 4:3 screen.
+    GameObject* hintsPanel = UIObject("Hints", rightUI->transform(), {270, -400}, {1000, 160});
     auto* hintsGroup = hintsPanel->AddComponent<engine::CanvasGroup>();
     hintsGroup->setAlpha(0);
-    ImageObject("Hints Background", hintsPanel->transform(), {0, 0}, {1100, 160}, "Tooltip")->raycastTarget = false;
-    engine::TextUGUI* hintText = TextObject("Hint Text", hintsPanel->transform(), {0, 6}, {1040, 130}, 30);
+    ImageObject("Hints Background", hintsPanel->transform(), {0, 0}, {1000, 160}, "Tooltip")->raycastTarget = false;
+    // Well inside the bubble's rim; long tips wrap and shrink, down to a readable size.
+    engine::TextUGUI* hintText = TextObject("Hint Text", hintsPanel->transform(), {0, 8}, {880, 104}, 30);
+    hintText->settings().autoSize = true;
+    hintText->settings().fontSizeMin = 22;
+    hintText->settings().fontSizeMax = 30;
+    hintText->SetDirty();
     hintText->setColor({0.227f, 0.141f, 0.094f, 1});
     hintText->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
     hintText->gameObject()->AddComponent<engine::Button>()->targetGraphic.Reset(hintText);
@@ -571,9 +577,9 @@ void BuildScene(engine::Scene&) {
                                                           [controller] { controller->OnToTutorialButtonClick(); }),
                                               {1, 0}));
     // Over the chart's back button, which stays where it is while the board is open.
-    Image* toBoard = Corner(ButtonImage("To Board Button", boardCanvasObject->transform(), {100, -100}, "Button Back",
+    Image* toBoard = Corner(ButtonImage("To Board Button", boardCanvasObject->transform(), {100, 100}, "Button Back",
                                         [controller] { controller->OnToBoardButtonClick(); }),
-                            {0, 1});
+                            {0, 0});
     toBoard->gameObject()->SetActive(false);
     SetAlpha(toBoard, 0);
     controller->toBoardButton.Reset(toBoard);

@@ -32,9 +32,6 @@ struct Known {
 };
 
 const std::vector<Known> kKnown = {
-    // The finger tutorial's chart (issue 23).
-    {"finger-*", "overlap", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
-    {"finger-*", "unreachable", "Canvas/Chart Parent/", "", "", "issue 23: finger chart"},
     // The play scene (issue 23).
     {"training-popup", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
     {"pause-menu", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},

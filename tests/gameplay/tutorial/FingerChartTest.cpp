@@ -1,6 +1,7 @@
 // The chart row's layout and the chart's selection, keyboard and recorder-type switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +70,30 @@ TEST(FingerChartRowLayout, LedgerLinesAndContentWidth) {
     EXPECT_FLOAT_EQ(EntryOf(layout, "Db").contentWidthAfter, 13 * 102 + 2 * 161 + 85);
 }
 
+// The row's end is chosen so its last view begins between drawings, never through one.
+TEST(FingerChartRowLayout, TheLastViewBeginsBetweenDrawings) {
+    using Span = FingerChartRow::Span;
+    // Two touching drawings make one block (10..40); then 60..80 and 100..120.
+    const std::vector<Span> spans{{10, 30}, {25, 40}, {60, 80}, {100, 120}};
+    struct Case {
+        float width, view, expected;
+    } cases[] = {
+        {150, 100, 150},  // the view begins at 50, in the gap 40..60
+        {170, 100, 150},  // at 70, through 60..80: back to the gap's middle, 50
+        {195, 80, 170},   // at 115, through 100..120: to 90, the middle of 80..100
+        {125, 60, 150},   // at 65: back to 50 would lose the last drawing, on to 90
+        {130, 20, 130},   // at 110, through the last drawing: nowhere better, kept
+    };
+    for (const Case& c : cases) {
+        const float width = FingerChartRow::CleanEndWidth(spans, c.width, c.view);
+        EXPECT_FLOAT_EQ(width, c.expected) << c.width << " " << c.view;
+        if (width != c.width) EXPECT_TRUE(FingerChartRow::ShowsWhole(spans, width - c.view, width));
+    }
+    EXPECT_TRUE(FingerChartRow::ShowsWhole(spans, 0, 50));
+    EXPECT_FALSE(FingerChartRow::ShowsWhole(spans, 0, 70));
+    EXPECT_FALSE(FingerChartRow::ShowsWhole(spans, 35, 90));
+}
+
 struct Chart : ::testing::Test {
     test::TestHost host;
     FingerTutorialController* chart = nullptr;
@@ -109,7 +134,11 @@ TEST_F(Chart, TheRowHoldsOnlyTogglesInRowOrderWithLinesUnderTheirNotes) {
     EXPECT_EQ(chart->dudadButtons().at("C").gameObject->transform()->GetChild(0)->gameObject()->name(), "Ledger Line");
     ASSERT_NE(chart->BarLine(), nullptr);
     EXPECT_EQ(chart->BarLine()->transform()->parent(), chart->CompassSeparatorParent.get());
-    EXPECT_FLOAT_EQ(chart->ContentWidth(), 13 * 102 + 20 * 161 + 9 * 85);
+    // The laid-out width at most (drawn a little smaller), and room for the last drawing.
+    float last = 0;
+    for (const auto& span : chart->DrawnSpans()) last = std::max(last, span.to);
+    EXPECT_LE(chart->ContentWidth(), 13 * 102 + 20 * 161 + 9 * 85);
+    EXPECT_GE(chart->ContentWidth(), last);
     auto sign = [&](const char* n) { return chart->dudadButtons().at(n).gameObject->GetComponent<MiniDudad>()->AccidentalIndicator.get(); };
     EXPECT_FALSE(sign("C")->gameObject()->activeSelf());
     EXPECT_EQ(sign("C#")->sprite(), chart->dudadButtons().at("C#").gameObject->GetComponent<MiniDudad>()->SharpIcon);

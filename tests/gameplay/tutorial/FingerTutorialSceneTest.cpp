@@ -16,6 +16,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
 #include "engine/mic/Microphone.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UICamera.h"
 #include "framework/events/Events.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneId.h"
@@ -143,6 +149,33 @@ TEST_F(TutorialScene, TwoHeldNotesLearnTheLastNoteStoreItAndLeadIntoTheGame) {
     EXPECT_TRUE(host.Logged(engine::LogLevel::Warning, "tower cut scene"));
 }
 
+TEST_F(TutorialScene, WhileANoteIsHeldItsMonsterStaysInSightAtThePlayingSpot) {
+    Overlord::NotesToLearn = std::vector<int>{11};
+    Open();
+    OpenBoard();
+    playing = true;
+    int completes = 0;
+    player->notePlayer->OnTailComplete.Add([&](SongNoteTailObject*) { ++completes; });
+    ASSERT_TRUE(host.StepUntil([&] { return player->playHelperState() == PlayHelperState::Hold; }, 60 * 10));
+    // Held for a second: the note itself flew on, its monster is still shown where it is played.
+    host.StepSeconds(1);
+    ASSERT_EQ(completes, 0);
+    engine::GameObject* held = player->HeldDudad();
+    ASSERT_NE(held, nullptr);
+    auto* body = held->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(body && body->isActiveAndEnabled() && body->sprite());
+    EXPECT_GT(held->transform()->localScale().x, 0.5f);
+    const GamePositions* positions = player->gamePositions.get();
+    EXPECT_FLOAT_EQ(held->transform()->localPosition().x, positions->PlayingSpotsPosition());
+    EXPECT_FLOAT_EQ(held->transform()->localPosition().y,
+                    positions->GetPlayingSpotPosition(Flute::FluteIndexToLaneGerman(11)).y);
+
+    ASSERT_TRUE(host.StepUntil([&] { return completes == 1; }, 60 * 5));
+    host.StepSeconds(0.4);
+    EXPECT_EQ(player->HeldDudad(), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("Menu Right Game/GraphicsContainer/Held Dudad"), nullptr) << "popped away";
+}
+
 TEST_F(TutorialScene, ConfirmingTheLearnedDialogEarlyReloadsTheSceneOnceForTheNextNote) {
     Overlord::NotesToLearn = std::vector<int>{11, 9};
     Open();
@@ -202,7 +235,7 @@ TEST_F(TutorialScene, ClosingTheBoardResetsAndEndsTheExercise) {
     for (int i = 0; i < board->childCount(); ++i) {
         engine::GameObject* child = board->GetChild(i)->gameObject();
         EXPECT_FALSE(child->GetComponent<SongNoteObject>() || child->GetComponent<SongNoteTailObject>() ||
-                     child->name() == "Note Hit" || child->name() == "Flame Burst")
+                     child->name() == "Note Hit" || child->name() == "Flame Burst" || child->name() == "Held Dudad")
             << child->name();
     }
 }
@@ -238,6 +271,83 @@ TEST_F(TutorialScene, TheButtonModeTeachesOnlyAAndB) {
     EXPECT_EQ(infos, std::vector<std::string>{Language::Get("cant-learn-note-in-no-recorder-mode")});
     EXPECT_FALSE(scene->menuRightUIParent->gameObject()->activeSelf());
     EXPECT_TRUE(scene->CanClickToOpenRightMenu());
+}
+
+// Every note selectable: at both ends of the row each monster is shown whole or not at all,
+// inside the paper, apart from its neighbours, and a click anywhere on its face selects it.
+TEST_F(TutorialScene, TheChartShowsWholeMonstersApartOnThePaperEachClickableOverItsFace) {
+    UserProfile::Active()->SongLevelProgress = 10;
+    Open();
+    FingerTutorialController* chart = scene->fingerTutorial();
+    auto* viewport = static_cast<engine::RectTransform*>(chart->scrollRect->viewRect());
+    const engine::Rect view = viewport->rect();
+    // A rectangle of an object in the viewport's frame.
+    auto bounds = [&](engine::Transform* t, const std::vector<engine::Vector2>& corners) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (engine::Vector2 c : corners) {
+            const engine::Vector3 p = viewport->InverseTransformPoint(t->TransformPoint(engine::Vector3(c)));
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        return engine::Rect::MinMaxRect(x0, y0, x1, y1);
+    };
+    auto inView = [&](engine::RectTransform* rt) {
+        const engine::Rect r = rt->rect();
+        return bounds(rt, {r.min(), r.max()});
+    };
+    // Where a picture is drawn (a sign keeps its shape inside a square box).
+    auto drawn = [&](engine::Image* image) {
+        std::vector<engine::UIQuad> quads;
+        image->PopulateQuads(quads);
+        std::vector<engine::Vector2> corners;
+        for (const engine::UIQuad& q : quads) corners.insert(corners.end(), std::begin(q.corners), std::end(q.corners));
+        return bounds(image->transform(), corners);
+    };
+    auto inside = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.xMin() >= b.xMin() && a.xMax() <= b.xMax() && a.yMin() >= b.yMin() && a.yMax() <= b.yMax();
+    };
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+    };
+    engine::GameObject* paper = engine::GameObject::Find("Canvas/Chart Parent/Finger Tutorial/Movable/Papyrus");
+    ASSERT_NE(paper, nullptr);
+    EXPECT_TRUE(inside(view, inView(paper->rectTransform())));
+    for (engine::GameObject* back : {chart->largeBackButton.get(), chart->smallBackButton.get()})
+        EXPECT_TRUE(apart(inView(back->rectTransform()), inView(paper->rectTransform()))) << back->name();
+
+    engine::Camera* camera = chart->GetComponentInParent<engine::Canvas>()->rootCanvas()->worldCamera.get();
+    for (float end : {0.0f, 1.0f}) {
+        chart->scrollRect->setHorizontalNormalizedPosition(end);
+        host.Step(2);
+        std::vector<std::pair<std::string, engine::Rect>> shown;
+        for (const auto& [name, button] : chart->dudadButtons()) {
+            bool anyShown = false;
+            for (engine::Image* image : button.gameObject->GetComponentsInChildren<engine::Image>()) {
+                const engine::Rect r = drawn(image);
+                const bool out = r.xMax() <= view.xMin() || r.xMin() >= view.xMax();
+                EXPECT_TRUE(out || inside(r, view)) << name << "'s " << image->gameObject()->name() << " is cut at " << end;
+                anyShown = anyShown || !out;
+            }
+            if (anyShown) shown.emplace_back(name, inView(button.gameObject->rectTransform()));
+        }
+        ASSERT_GE(shown.size(), 8u);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_TRUE(apart(shown[i].second, shown[j].second)) << shown[i].first << " and " << shown[j].first;
+        // Clicked near two opposite corners of its face, through the event system.
+        for (const auto& [name, rect] : shown)
+            for (engine::Vector2 at : {engine::Vector2{0.1f, 0.1f}, engine::Vector2{0.9f, 0.9f}}) {
+                chart->dudadButtons().at(name == "C" ? "D" : "C").toggle->setIsOn(true);  // another one first
+                const engine::Vector3 world = viewport->TransformPoint(
+                    {rect.xMin() + rect.width * at.x, rect.yMin() + rect.height * at.y, 0});
+                const engine::Vector3 screen = engine::uicamera::WorldToScreenPoint(camera, world);
+                host.MouseMove({screen.x, screen.y});
+                host.MouseButton(0, true);
+                host.Step();
+                host.MouseButton(0, false);
+                host.Step();
+                EXPECT_TRUE(chart->dudadButtons().at(name).toggle->isOn()) << name << " clicked at " << at.x << "," << at.y;
+            }
+    }
 }
 
 TEST_F(TutorialScene, TheBackButtonLeadsToTheSongSelectionOrTheMainMenu) {
