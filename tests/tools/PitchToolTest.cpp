@@ -35,9 +35,15 @@ TEST(PitchTool, PrintsEveryFrameWithTheNoteHeard) {
     const fs::path wav = dir.path() / "a5.wav";
     ASSERT_TRUE(engine::WavFile::Write16(wav.string(), samples.data(), samples.size(), 1, kRate));
 
-    for (const char* rate : {"", "--output-rate 44100 "}) {
-        SCOPED_TRACE(rate);
-        const ToolRun r = RunTool(dir.path(), std::string(rate) + "'" + wav.string() + "'");
+    // The game's 60 frames a second at either output rate; a faster frame clock measures how
+    // much of a delay is the wait for the next frame.
+    const struct {
+        const char* options;
+        double frameRate;
+    } kRuns[] = {{"", 60.0}, {"--output-rate 44100 ", 60.0}, {"--frame-rate 240 ", 240.0}};
+    for (const auto& run : kRuns) {
+        SCOPED_TRACE(run.options);
+        const ToolRun r = RunTool(dir.path(), std::string(run.options) + "'" + wav.string() + "'");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::istringstream lines(r.out);
         double last = 0.0;
@@ -46,7 +52,7 @@ TEST(PitchTool, PrintsEveryFrameWithTheNoteHeard) {
             int note = -1;
             ASSERT_TRUE(lines >> note);
             ++frames;
-            EXPECT_NEAR(t - last, 1.0 / 60.0, 1e-3) << "frame " << frames;
+            EXPECT_NEAR(t - last, 1.0 / run.frameRate, 1e-3) << "frame " << frames;
             last = t;
             if (t < 0.5 || t > 1.1) EXPECT_EQ(note, 0) << "at " << t;
             if (t > 0.56 && t < 1.0) EXPECT_EQ(note, 81) << "at " << t;
@@ -54,7 +60,7 @@ TEST(PitchTool, PrintsEveryFrameWithTheNoteHeard) {
         }
         // The whole file is heard, a little past its end.
         EXPECT_GE(last, 1.5);
-        EXPECT_GE(noted, 25);
+        EXPECT_GE(noted, 25 * run.frameRate / 60.0);
     }
 }
 
@@ -64,6 +70,7 @@ TEST(PitchTool, RefusesBadArgumentsAndUnreadableFiles) {
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_NE(none.err.find("usage: tovrik-pitch"), std::string::npos);
     EXPECT_EQ(RunTool(dir.path(), "--output-rate 12x a.wav").exitCode, 2);
+    EXPECT_EQ(RunTool(dir.path(), "--frame-rate 5 a.wav").exitCode, 2);
     const ToolRun missing = RunTool(dir.path(), "'" + (dir.path() / "missing.wav").string() + "'");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot be read"), std::string::npos);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Scores the game's note detection against aubio on recorder takes rendered by FluidSynth.
 
-    compare.py --tovrik-pitch PATH [--takes v1|v2] [--work DIR] [--detail] [--keep]
+    compare.py --tovrik-pitch PATH [--takes v1|v2] [--frame-rate N] [--work DIR] [--detail] [--keep]
 
 The takes: the General MIDI recorder (program 75) playing four kinds of material, each at
 44.1 and 48 kHz, in three variants. Two sets of takes (--takes):
@@ -33,12 +33,15 @@ Scores, over all takes:
                  between their start and 80 ms after their end (or the next note's start)
   delay          from a note's start to that first report, median and 90th percentile
 With --detail also per kind and variant, per rate, per note by how it begins (after silence,
-tongued, legato) and by register (the range's ends C5-D5 and C7-D7), and the wrong voiced
-frames by what was reported instead.
+tongued, legato) and by register (the range's ends C5-D5 and C7-D7), the wrong voiced
+frames by what was reported instead, and the median attack of the takes' notes (until their
+level is within 6 dB of the note's).
 """
 
 import argparse
+import math
 import os
+import statistics
 import random
 import shutil
 import subprocess
@@ -310,8 +313,8 @@ def in_range(note):
     return note if LOW <= note <= HIGH else 0
 
 
-def frames_tovrik(binary, wav):
-    out = run([binary, wav]).stdout
+def frames_tovrik(binary, wav, frame_rate=None):
+    out = run([binary] + (["--frame-rate", str(frame_rate)] if frame_rate else []) + [wav]).stdout
     frames = []
     for line in out.splitlines():
         t, n = line.split()
@@ -420,6 +423,25 @@ class Score:
                 f"({self.missed_long:3d} of 80 ms or more) | {pct(0.5):5.0f} ms | {pct(0.9):5.0f} ms |")
 
 
+def attack_times(wav, notes, rate):
+    """Per note, how long from its start until the level (5 ms windows, 1 ms apart) comes within
+    6 dB of the note's level 40 to 60 ms in, after its lowest point in the first 20 ms (where a
+    legato join's previous note has stopped): the sound font's attack, the part of a delay
+    that no listener can avoid."""
+    x = audio.read_wav_mono(wav)
+    width = int(0.005 * rate)
+
+    def level(t):
+        seg = x[int(t * rate):int(t * rate) + width]
+        return 10.0 * math.log10(sum(v * v for v in seg) / max(1, len(seg)) + 1e-12)
+    times = []
+    for _key, start, _length in notes:
+        target = max(level(start + d) for d in (0.04, 0.05, 0.06)) - 6.0
+        lowest = min(range(20), key=lambda ms: level(start + ms / 1000.0))
+        times.append(next((ms / 1000.0 for ms in range(lowest, 60) if level(start + ms / 1000.0) >= target), 0.06))
+    return times
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--tovrik-pitch", required=True)
@@ -428,6 +450,8 @@ def main():
     ap.add_argument("--keep", action="store_true", help="keep the rendered takes")
     ap.add_argument("--only", choices=("tovrik",), help="score only the game")
     ap.add_argument("--takes", choices=("v1", "v2"), default="v2", help="the set of takes (default v2)")
+    ap.add_argument("--frame-rate", type=int, help="run tovrik-pitch at this many frames a second "
+                    "(the game runs at 60): at 1000 the delays show how much of them is the wait for a frame")
     args = ap.parse_args()
 
     work = args.work or tempfile.mkdtemp(prefix="pitch-compare-")
@@ -435,6 +459,7 @@ def main():
     systems = ["tovrik-pitch"] + ([] if args.only else [f"aubio {m}" for m in AUBIO_METHODS])
     totals = {s: Score() for s in systems}
     parts = {}
+    attacks = {}
     takes = 0
     tuning = calibrate(work) if args.takes == "v1" else pitch_contours(work)
     try:
@@ -452,7 +477,10 @@ def main():
                     release = 0.35 if variant == "noisy" else 0.15
                     for s in systems:
                         if s == "tovrik-pitch":
-                            frames = frames_tovrik(args.tovrik_pitch, wav)
+                            frames = frames_tovrik(args.tovrik_pitch, wav, args.frame_rate)
+                            if args.detail:
+                                for i, a in enumerate(attack_times(wav, notes, rate)):
+                                    attacks.setdefault(onset_kind(notes, i), []).append(a)
                         else:
                             frames = frames_aubio(s.split()[1], wav, rate)
                         totals[s].add(frames, notes, release, name)
@@ -490,6 +518,11 @@ def main():
         for s in systems:
             for group, label in sorted(k[1:] for k in parts if k[0] == s and k[1] in ("rate", "notes")):
                 print(parts[(s, group, label)].row(f"{s.split()[-1][:6]} {label}"))
+        print()
+        every = [a for v in attacks.values() for a in v]
+        print(f"Attack (from a note's start until its level is within 6 dB of the note's): median "
+              f"{1000 * statistics.median(every):.0f} ms; " +
+              ", ".join(f"{k} {1000 * statistics.median(v):.0f} ms" for k, v in sorted(attacks.items())))
         print()
         print("| wrong voiced frames | " + " | ".join(WRONG) + " |")
         print("|---|" + "---|" * len(WRONG))

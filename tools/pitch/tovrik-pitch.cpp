@@ -1,7 +1,8 @@
 // tovrik-pitch FILE.wav: what the game hears in a recording. The file plays into the
 // file-fed microphone and goes through the microphone manager and the note analyser at 60
-// frames per second, as in the play scene. One line a frame: the time in seconds of the
-// newest sample the analyser has heard, and the MIDI note it reports (0 for none).
+// frames per second, as in the play scene (or at --frame-rate). One line a frame: the time
+// in seconds of the newest sample the analyser has heard, and the MIDI note it reports (0
+// for none).
 //
 // It runs the engine core's steps of a frame that the microphone path takes part in, in
 // the frame loop's order, without a window, a sound device or the network.
@@ -23,16 +24,18 @@
 
 namespace {
 
-constexpr double kFrameTime = 1.0 / 60.0;
+constexpr double kGameFrameRate = 60.0;
 constexpr int kStartDelayFrames = 5;  // as the play scene starts the microphone
 constexpr double kTrailingSeconds = 0.5;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tovrik-pitch [--output-rate HZ] FILE.wav\n"
+                 "usage: tovrik-pitch [--output-rate HZ] [--frame-rate FPS] FILE.wav\n"
                  "  Prints one line a frame at 60 frames per second: the time in seconds of the\n"
                  "  newest sample heard and the detected MIDI note (A4 = 69; 0 for none).\n"
-                 "  --output-rate  the audio output rate the game runs at (default 48000)\n");
+                 "  --output-rate  the audio output rate the game runs at (default 48000)\n"
+                 "  --frame-rate   frames a second, 10 to 2000 (default 60, as the game runs): a\n"
+                 "                 high rate shows how soon a note could be reported at all\n");
     return 2;
 }
 
@@ -53,9 +56,9 @@ std::optional<double> FileSeconds(const std::string& path) {
 }
 
 // The frame loop's steps that the microphone path takes part in, in their order.
-void RunFrame() {
+void RunFrame(double frameTime) {
     engine::World& world = engine::World::Get();
-    engine::Time::BeginFrame(kFrameTime);
+    engine::Time::BeginFrame(frameTime);
     world.FlushPendingAdditions();
     world.RunStarts();
     world.RunUpdates();
@@ -74,6 +77,7 @@ void RunFrame() {
 int main(int argc, char** argv) {
     std::optional<std::string> file;
     int outputRate = 48000;
+    double frameTime = 1.0 / kGameFrameRate;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--output-rate" && i + 1 < argc) {
@@ -81,6 +85,11 @@ int main(int argc, char** argv) {
             const long rate = std::strtol(argv[++i], &end, 10);
             if (!end || *end != '\0' || rate < 8000 || rate > 192000) return Usage();
             outputRate = static_cast<int>(rate);
+        } else if (arg == "--frame-rate" && i + 1 < argc) {
+            char* end = nullptr;
+            const long fps = std::strtol(argv[++i], &end, 10);
+            if (!end || *end != '\0' || fps < 10 || fps > 2000) return Usage();
+            frameTime = 1.0 / static_cast<double>(fps);
         } else if (arg.starts_with("-") || file) {
             return Usage();
         } else {
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
 
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     engine::Time::Reset();
-    engine::Time::SetFixedRealtime(kFrameTime);
+    engine::Time::SetFixedRealtime(frameTime);
     if (!engine::Audio::Init(engine::AudioBackend::Null, outputRate)) {
         std::fprintf(stderr, "tovrik-pitch: the audio mixer could not start\n");
         return 1;
@@ -117,8 +126,8 @@ int main(int argc, char** argv) {
         },
         [&](tovrik::MicrophoneManager::StartListeningError) { failed = true; }, kStartDelayFrames);
 
-    const int frames = static_cast<int>((*seconds + kTrailingSeconds) / kFrameTime) + kStartDelayFrames + 4;
-    for (int i = 0; i < frames && !failed; ++i) RunFrame();
+    const int frames = static_cast<int>((*seconds + kTrailingSeconds) / frameTime) + kStartDelayFrames + 4;
+    for (int i = 0; i < frames && !failed; ++i) RunFrame(frameTime);
     engine::World::Get().Reset();
     engine::Routines::Reset();
     engine::Microphone::Shutdown();
