@@ -63,6 +63,7 @@ void Slider::UpdateDrag(PointerEventData& e, const Camera* cam) {
     if (size <= 0) return;
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, e.position, cam, local)) return;
+    local = local - grabOffset_;
     float t = axis() == 0 ? (local.x - r.x) / r.width : (local.y - r.y) / r.height;
     t = Mathf::Clamp01(t);
     setNormalizedValue(reverse() ? 1 - t : t);
@@ -71,6 +72,13 @@ void Slider::UpdateDrag(PointerEventData& e, const Camera* cam) {
 void Slider::OnPointerDown(PointerEventData& e) {
     if (e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !IsInteractable()) return;
     Selectable::OnPointerDown(e);
+    grabOffset_ = Vector2{0, 0};
+    RectTransform* handle = handleRect.get();
+    Vector2 inHandle;
+    const Camera* cam = e.pressEventCamera();
+    if (handleKeepsGrabPoint && handle && RectTransformUtility::RectangleContainsScreenPoint(handle, e.position, cam) &&
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, e.position, cam, inHandle))
+        grabOffset_ = inHandle - handle->rect().center();
     UpdateDrag(e, e.pressEventCamera());
 }
 

@@ -12,6 +12,9 @@ public:
 
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
+    // A scroll bar's long handle, pressed anywhere on it, moves from where it was taken
+    // instead of jumping its middle to the pointer.
+    bool handleKeepsGrabPoint = false;
     Direction direction() const { return direction_; }
     void setDirection(Direction d) { direction_ = d; UpdateVisuals(); }
     float minValue() const { return minValue_; }
@@ -51,6 +54,7 @@ private:
     float minValue_ = 0, maxValue_ = 1;
     bool wholeNumbers_ = false;
     float value_ = 0;
+    Vector2 grabOffset_{0, 0};  // where the handle was taken, from its middle
 };
 
 }  // namespace engine

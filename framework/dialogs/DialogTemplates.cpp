@@ -14,6 +14,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/audio/MicrophoneManager.h"
 #include "framework/dialogs/DialogAnimation.h"
@@ -24,6 +25,7 @@
 #include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
 #include "framework/widgets/ScreenCanvas.h"
+#include "framework/widgets/ScrollRectSliderExtension.h"
 #include "framework/widgets/TooltipsManager.h"
 #include "framework/widgets/URLController.h"
 
@@ -280,6 +282,26 @@ DialogTemplates::ScrollView DialogTemplates::AddVerticalScrollView(GameObject* g
     scrollRect->viewport = engine::Ref<engine::RectTransform>(viewport->rectTransform());
     scrollRect->content = engine::Ref<engine::RectTransform>(contentRect);
     return {scrollRect, viewport, contentRect};
+}
+
+engine::Slider* DialogTemplates::AddVerticalScrollBar(GameObject* bar, GameObject* view, float handleHeight) {
+    bar->AddComponent<engine::Image>()->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Scrollbar Track"));
+    GameObject* slideArea = GameObject::CreateUI("Handle Slide Area", bar->transform());
+    Stretch(slideArea);
+    slideArea->rectTransform()->setSizeDelta({0, -handleHeight});
+    GameObject* handle = GameObject::CreateUI("Handle", slideArea->transform());
+    // The slider stretches the handle across the area's width; only its height is its own.
+    handle->rectTransform()->setSizeDelta({0, handleHeight});
+    auto* image = handle->AddComponent<engine::Image>();
+    image->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Scrollbar Handle"));
+    auto* slider = bar->AddComponent<engine::Slider>();
+    slider->setDirection(engine::Slider::Direction::BottomToTop);
+    slider->handleRect = handle->rectTransform();
+    slider->targetGraphic = image;
+    slider->handleKeepsGrabPoint = true;
+    slider->SetValueWithoutNotify(1);  // a new view shows its top
+    view->AddComponent<ScrollRectSliderExtension>()->VerticalSlider = slider;
+    return slider;
 }
 
 }  // namespace tovrik

@@ -11,6 +11,7 @@ class Button;
 class GameObject;
 class RectTransform;
 class ScrollRect;
+class Slider;
 class TextUGUI;
 class Transform;
 }  // namespace engine
@@ -63,6 +64,10 @@ public:
         engine::RectTransform* content;
     };
     static ScrollView AddVerticalScrollView(engine::GameObject* go);
+    // A scroll bar on `bar` (its track) bound both ways to the scroll view on `view`, hidden
+    // while the content fits. The handle spans the track's width and travels inside an area
+    // shorter by its own height, so it never sticks out of the track.
+    static engine::Slider* AddVerticalScrollBar(engine::GameObject* bar, engine::GameObject* view, float handleHeight);
 
 private:
     static engine::GameObject* MakeRoot(const std::string& name, engine::Transform* parent);

@@ -17,7 +17,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogKinds.h"
@@ -28,7 +27,6 @@
 #include "framework/scenes/SceneId.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/widgets/ScreenCanvas.h"
-#include "framework/widgets/ScrollRectSliderExtension.h"
 #include "menus/profiles/UsernameInputDialog.h"
 #include "menus/profiles/UsernameObject.h"
 #include "menus/startup/AppStartup.h"
@@ -347,18 +345,8 @@ void ProfileChooserSceneController::RegisterScene() {
         controller->UsernamesParent = rows->transform();
         controller->RowsView = engine::Ref<engine::ScrollRect>(scroll.scrollRect);
         GameObject* bar = GameObject::CreateUI("Scroll Bar", mask->transform());
-        DialogTemplates::PlaceCentered(bar, {490, -20, 30, kRowsViewHeight});
-        bar->AddComponent<engine::Image>()->setSprite(
-            engine::Resources::Load<engine::Sprite>("Textures/Menus/Scrollbar Track"));
-        GameObject* handle = GameObject::CreateUI("Handle", bar->transform());
-        DialogTemplates::PlaceCentered(handle, {0, 0, 30, 160});
-        handle->AddComponent<engine::Image>()->setSprite(
-            engine::Resources::Load<engine::Sprite>("Textures/Menus/Scrollbar Handle"));
-        auto* slider = bar->AddComponent<engine::Slider>();
-        slider->setDirection(engine::Slider::Direction::BottomToTop);
-        slider->handleRect = handle->rectTransform();
-        slider->targetGraphic = handle->GetComponent<engine::Image>();
-        view->AddComponent<ScrollRectSliderExtension>()->VerticalSlider = slider;
+        DialogTemplates::PlaceCentered(bar, {476, -20, 30, kRowsViewHeight});
+        DialogTemplates::AddVerticalScrollBar(bar, view, 160);
         controller->ScrollBarHandle = bar;
 
         engine::TextUGUI* createLabel = nullptr;

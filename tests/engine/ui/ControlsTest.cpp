@@ -154,6 +154,35 @@ TEST_F(UIFixture, SliderFollowsThePointerAndMovesItsFill) {
     EXPECT_EQ(notifications, 2);
 }
 
+TEST_F(UIFixture, ScrollBarHandleTakenOffItsMiddleMovesOnlyAsFarAsThePointer) {
+    GameObject* go = MakeImage("Slider", {100, 100, 400, 20});
+    auto* s = go->AddComponent<Slider>();
+    s->handleKeepsGrabPoint = true;
+    GameObject* handle = MakeImage("Handle", {0, 0, 0, 0}, go->transform());
+    handle->rectTransform()->setSizeDelta({40, 0});
+    handle->rectTransform()->setPivot({0.5f, 0.5f});
+    s->handleRect = handle->rectTransform();
+    s->setValue(0.5f);  // the handle's middle at x 300
+
+    Move({315, 110});
+    Frame();
+    Press();
+    Frame();
+    EXPECT_NEAR(s->value(), 0.5f, 1e-3f) << "pressing the handle does not move it";
+    Move({415, 110});
+    Frame();
+    EXPECT_NEAR(s->value(), 0.75f, 1e-3f);
+    Release();
+    Frame();
+    Move({150, 110});  // beside the handle: it jumps to the pointer
+    Frame();
+    Press();
+    Frame();
+    EXPECT_NEAR(s->value(), 0.125f, 1e-3f);
+    Release();
+    Frame();
+}
+
 struct ToggleWorld {
     ToggleGroup* group;
     std::vector<Toggle*> toggles;

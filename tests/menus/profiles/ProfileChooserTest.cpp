@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "menus/profiles/UsernameObject.h"
@@ -275,6 +276,66 @@ TEST_F(ProfileChooser, TenProfilesScrollInsteadOfOverlapping) {
     host.PressKey(engine::KeyCode::DownArrow);
     host.Step(2);
     EXPECT_TRUE(inView(row(0))) << "wrapped back to the top";
+
+    // The bar's handle stays inside its track at both ends and follows the view.
+    engine::GameObject* bar = controller->ScrollBarHandle.get();
+    ASSERT_NE(bar->GetComponent<engine::Slider>(), nullptr);
+    engine::GameObject* handle = bar->GetComponent<engine::Slider>()->handleRect->gameObject();
+    auto handleCentre = [&] { return engine::InputScript::ScreenPointOf(handle); };
+    auto expectHandleInTrack = [&](const char* where) {
+        engine::Vector3 t[4], h[4];
+        bar->rectTransform()->GetWorldCorners(t);
+        handle->rectTransform()->GetWorldCorners(h);
+        constexpr float kSlack = 0.01f;  // world units: well under a pixel
+        EXPECT_GE(h[0].y, t[0].y - kSlack) << where;
+        EXPECT_LE(h[1].y, t[1].y + kSlack) << where;
+        EXPECT_GE(h[0].x, t[0].x - kSlack) << where;
+        EXPECT_LE(h[2].x, t[2].x + kSlack) << where;
+    };
+    expectHandleInTrack("at the top");
+    // Pressed, moved in steps (past the drag threshold) and released through the event system.
+    auto drag = [&](engine::Vector2 from, float dy) {
+        host.MouseMove(from);
+        host.Step();
+        host.MouseButton(0, true);
+        host.Step();
+        for (int i = 1; i <= 10; ++i) {
+            host.MouseMove({from.x, from.y + dy * static_cast<float>(i) / 10});
+            host.Step();
+        }
+        host.MouseButton(0, false);
+        host.Step(60);  // the view glides to a stop
+    };
+
+    // Dragging the list up by a row and a half scrolls it and enters nobody.
+    const engine::Vector2 handleAtTop = handleCentre();
+    const float rowPitch = engine::InputScript::ScreenPointOf(row(0)->GetComponent<UsernameObject>()->UsernameButton.get()).y -
+                           engine::InputScript::ScreenPointOf(row(1)->GetComponent<UsernameObject>()->UsernameButton.get()).y;
+    ASSERT_GT(rowPitch, 0);
+    drag(engine::InputScript::ScreenPointOf(row(2)->GetComponent<UsernameObject>()->UsernameButton.get()), 1.5f * rowPitch);
+    EXPECT_EQ(ActiveScene(), "Profile Chooser");
+    EXPECT_EQ(UserProfile::Active(), nullptr);
+    EXPECT_FALSE(inView(row(0)));
+    EXPECT_TRUE(inView(row(4)));
+    EXPECT_LT(handleCentre().y, handleAtTop.y) << "the handle follows the view down";
+    expectHandleInTrack("after the list was dragged");
+
+    // The handle dragged to the bottom of its track shows the last row; back to the top, the first.
+    drag(handleCentre(), -1000);
+    EXPECT_TRUE(inView(row(9)));
+    EXPECT_FALSE(inView(row(5)));
+    expectHandleInTrack("at the bottom");
+    drag(handleCentre(), 1000);
+    EXPECT_TRUE(inView(row(0)));
+    EXPECT_FALSE(inView(row(4)));
+    EXPECT_NEAR(handleCentre().y, handleAtTop.y, 1.0f);
+    // Taken off its middle, the handle moves only as far as the pointer does: no jump.
+    const engine::Vector2 top = handleCentre();
+    drag({top.x, top.y + 10}, -20);
+    EXPECT_NEAR(handleCentre().y, top.y - 20, 1.0f);
+    drag(handleCentre(), 1000);
+    EXPECT_EQ(ActiveScene(), "Profile Chooser");
+    EXPECT_EQ(UserProfile::Active(), nullptr);
 
     // The wheel over the rows brings the last one into view; then it is clicked.
     pointAt(1);

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "music/songs/PackInfo.h"
 #include "music/songs/SongInfo.h"
 #include "tests/support/PackStoreFixture.h"
+#include "tests/support/ZipBomb.h"
 
 namespace tovrik::test {
 namespace {
@@ -43,6 +47,22 @@ std::map<std::string, std::string> OutsidePackFolder(const fs::path& root) {
     }
     return files;
 }
+
+// Every file below `folder` with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        files[fs::relative(e.path(), folder).generic_string()] = e.is_regular_file() ? ReadTreeFile(e.path()) : "<dir>";
+    return files;
+}
+
+// The most memory the process has held so far, in bytes.
+std::uint64_t PeakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
 
 // Sends the head and half of the body, then goes quiet until the server is released.
 testnet::LoopbackServer::Handler StallMidBody(std::string body) {
@@ -412,6 +432,42 @@ TEST_F(PackStoreTest, HostileIdsErrorAnswersAndOversizedFilesChangeNothingOutsid
     EXPECT_FALSE(LoggedSecret());
     EXPECT_THROW(MusicDlcManager::GetSongInfo("p1/missing"), std::runtime_error);
     EXPECT_EQ(downloader()->GetAssetBundle("../escape", MusicDlcManager::relativeDlcPath), nullptr);
+}
+
+// A pack whose song files are zip bombs, a few hundred kilobytes each that would inflate past
+// what one asset may hold: each is refused from the archive's directory, before anything is
+// inflated or saved; the packs already installed and the stored list stay as they were.
+TEST_F(PackStoreTest, ZipBombsDownloadedForAPackAreRefusedUninflatedAndUnsaved) {
+    MusicDlcManager::UpdateStore();
+    ASSERT_TRUE(SettleQueue());
+    const std::uint64_t over = engine::BundleLimits{}.maxEntryBytes + 1;
+    const std::string bomb = ZipBomb(R"({"assets":[{"name":"melody","type":"audio"}]})", "melody", over);
+    ASSERT_LT(bomb.size(), 1024u * 1024);
+    for (const char* file : {"Android/p1/s1/content", "Android/p1/s2/content"})
+        Override(file, testnet::LoopbackServer::Reply(200, "OK", bomb));
+    const fs::path dlc = engine::Storage::Root() / "Music/DLC";
+    const auto installed = FilesBelow(dlc);
+    ASSERT_FALSE(installed.empty());
+    const std::string list = LocalListText();
+    const std::uint64_t peakBefore = PeakResidentBytes();
+
+    MusicDlcManager::DownloadPack("p1");
+    ASSERT_TRUE(RunUntilIdle());
+
+    for (const char* id : {"p1/s1/content", "p1/s2/content"}) {
+        EXPECT_TRUE(host->Logged(engine::LogLevel::Error, std::string("Error downloading ") + id)) << id;
+        EXPECT_TRUE(host->Logged(engine::LogLevel::Error, std::string("Bundle \"") + id + "\" refused: the entry \"melody\" inflates to " +
+                                                              std::to_string(over) + " bytes, over the limit of"))
+            << id;
+    }
+    EXPECT_EQ(MusicDlcManager::PackDownloadProgress("p1").State, DownloadState::Failed);
+    EXPECT_FALSE(MusicDlcManager::HasPackFiles("p1"));
+    EXPECT_EQ(FilesBelow(dlc), installed);  // nothing new, no temporary file left
+    EXPECT_EQ(LocalListText(), list);
+    EXPECT_TRUE(MusicDlcManager::HasPackBasicFiles("p1"));
+    EXPECT_EQ(PackInfo::LoadSingle("p1")->GetPackState(), PackState::NotDownloaded);
+    // Inflating one bomb would have raised the peak by its whole size.
+    EXPECT_LT(PeakResidentBytes() - peakBefore, over / 2);
 }
 
 TEST_F(PackStoreTest, AnEntryDroppedByAMergeWhileItsFileDownloadsIsNotSaved) {
