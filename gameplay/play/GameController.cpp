@@ -76,28 +76,22 @@ void GameController::PauseSong() {
 }
 
 void GameController::ResumeSong() {
-    GameController* c = instance();
-    if (!c) return;
-    c->isGameFrozen = false;
-    if (c->pendingActionsForPlay) {
-        auto action = std::move(c->pendingActionsForPlay);
-        c->pendingActionsForPlay = nullptr;
-        action();
-    } else if (c->songAudio) {
-        c->Play();
-    }
+    if (GameController* c = instance()) c->Unfreeze([c] { c->Play(); });
 }
 
 void GameController::RestartSong() {
-    GameController* c = instance();
-    if (!c) return;
-    c->isGameFrozen = false;
-    if (c->pendingActionsForPlay) {
-        auto action = std::move(c->pendingActionsForPlay);
-        c->pendingActionsForPlay = nullptr;
+    if (GameController* c = instance()) c->Unfreeze([c] { c->Restart(); });
+}
+
+void GameController::Unfreeze(const std::function<void()>& otherwise) {
+    isGameFrozen = false;
+    // What waited for the song to be allowed to play comes first (its start, a restart).
+    if (pendingActionsForPlay) {
+        auto action = std::move(pendingActionsForPlay);
+        pendingActionsForPlay = nullptr;
         action();
-    } else if (c->songAudio) {
-        c->Restart();
+    } else if (songAudio) {
+        otherwise();
     }
 }
 

@@ -214,6 +214,8 @@ private:
     engine::Sequence trainingModePopupTween;
     engine::Sequence songTitlePopupTween;
     std::function<void()> pendingActionsForPlay;
+    // Lets the song go on: runs the pending action, or else `otherwise` once there is audio.
+    void Unfreeze(const std::function<void()>& otherwise);
 
     int songFailId = 0, hitId = 0, failId = 0, releaseId = 0, recorderTypeId = 0, micUpdateId = 0, languageId = 0;
     engine::Ref<MicrophoneManager> listenedMicrophone;

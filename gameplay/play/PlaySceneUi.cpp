@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/StandaloneInputModule.h"
 #include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/input/InputContextComponent.h"
 #include "gameplay/endscreen/PauseMenuController.h"
 #include "gameplay/endscreen/RateMenu.h"
@@ -190,8 +191,11 @@ void BuildHud(GameController* c, engine::Camera* uiCamera, Transform* hud) {
     lives->raycastTarget = false;
     GameObject* training = Rect("Training Sign", livesArea->transform(), {0.5f, 0.5f}, {0, 0}, {230, 72});
     ImageOn(training, Art(kMenus, "Tooltip"))->raycastTarget = false;
-    Label("Training Sign Text", training->transform(), {0.5f, 0.5f}, {0, 4}, {210, 56}, 26)
-        ->gameObject()->AddComponent<LocalizedText>()->ID = "training-mode";
+    engine::TextUGUI* trainingText = Label("Training Sign Text", training->transform(), {0.5f, 0.5f}, {0, 4}, {210, 56}, 26);
+    // Long words (the French "Mode entraînement") shrink to the sign rather than spill over it.
+    trainingText->setEnableWordWrapping(false);
+    DialogTemplates::FitText(trainingText, 20);
+    trainingText->gameObject()->AddComponent<LocalizedText>()->ID = "training-mode";
     auto* indicator = livesArea->AddComponent<GameFailureIndicator>();
     for (int level = 4; level >= 0; --level)
         indicator->StateTextures.push_back(Art(kField, "Lives " + std::to_string(level)));
@@ -277,10 +281,7 @@ void BuildPopUps(GameController* c, Transform* hud) {
     picture->raycastTarget = false;
     picture->preserveAspect = true;
     engine::TextUGUI* name = Label("Song Title", title->transform(), {0.5f, 0.5f}, {110, 0}, {660, 220}, 64);
-    name->settings().autoSize = true;
-    name->settings().fontSizeMin = 30;
-    name->settings().fontSizeMax = 64;
-    name->SetDirty();
+    DialogTemplates::FitText(name, 30);
     title->SetActive(false);
     c->songTitlePopUp.Reset(title->transform());
     c->songTitlePopupImage.Reset(picture);
@@ -387,15 +388,8 @@ void BuildPauseMenu(GameController* c, Transform* hud) {
 // A centred end-screen label in the art's ink, shrinking to fit down to a readable size.
 engine::TextUGUI* EndLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
                            float fontSize, float minSize, engine::Color color = {0.227f, 0.141f, 0.094f, 1}) {
-    engine::TextUGUI* t = Text(name, parent, anchor, at, size);
-    t->setFontSize(fontSize);
-    t->setColor(color);
-    t->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
-    t->settings().autoSize = true;
-    t->settings().fontSizeMin = minSize;
-    t->settings().fontSizeMax = fontSize;
-    t->SetDirty();
-    t->raycastTarget = false;
+    engine::TextUGUI* t = Label(name, parent, anchor, at, size, fontSize, color);
+    DialogTemplates::FitText(t, minSize);
     return t;
 }
 

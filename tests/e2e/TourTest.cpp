@@ -32,9 +32,6 @@ struct Known {
 };
 
 const std::vector<Known> kKnown = {
-    // The play scene (issue 23).
-    {"training-popup", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
-    {"pause-menu", "text-overflow", "Play Canvas/Lives Area/Training Sign/", "longest", "2340x1080", "issue 23: play scene"},
 };
 
 bool Matches(const Known& k, const std::string& stop, const std::string& check, const std::string& object) {

@@ -413,7 +413,17 @@ void NoMicrophone(Journey& j) {
     ClickSong(j, "monster-march");
     j.WaitScene(SceneId::Game);
     j.WaitDialog("Confirmation Dialog");
+    // The song waits for the player's answer.
+    auto playing = [] { return GameController::instance() && GameController::instance()->IsPlaying(); };
+    if (playing() || GameController::instance()->SongTime() > 0.5f) j.Fail("the song runs behind the microphone question");
     j.Shoot("no-microphone-dialog");
+    // Declined: the song still waits while the player reads that it plays unheard.
+    j.Click("Confirmation Dialog/Panel/Cancel Button");
+    j.WaitDialog("Error Dialog");
+    if (playing()) j.Fail("the song runs behind the no-microphone message");
+    j.Shoot("no-microphone-error");
+    j.Click("Error Dialog/Panel/Confirm Button");
+    j.Until(playing, "the song to start without the microphone", 10);
 }
 
 // The ending a player reaches after the last level, and the credits.
@@ -459,7 +469,7 @@ const std::vector<Chapter>& Chapters() {
           "play-mid-song", "training-popup", "pause-menu"},
          &Lesson},
         {"results", {"rating-prompt", "end-screen-won", "end-screen-lost"}, &Results},
-        {"no microphone", {"no-microphone-dialog"}, &NoMicrophone, false},
+        {"no microphone", {"no-microphone-dialog", "no-microphone-error"}, &NoMicrophone, false},
         {"ending", {"game-completed", "game-completed-certificate", "credits"}, &Ending},
     };
     return chapters;

@@ -46,7 +46,7 @@ def register():
     add("Textures/Tower/Tower Night", 1024, 576, gradient("tn", [(0, "#141833"), (0.7, "#3E3868"), (1, "#5A4E7E")]) +
         rect(0, 0, 1024, 576, "url(#tn)", sw=0) + night_stars +
         group(path("M84,20 C40,24 26,90 60,108 C84,120 108,104 112,92 C80,100 56,64 84,20 Z", fill="#FFF3B0", sw=5),
-              transform="translate(560,60) scale(0.8)") +
+              transform="translate(560,150) scale(0.8)") +
         path("M0,576 L0,470 C160,420 300,440 470,470 C620,496 760,420 1024,450 L1024,576 Z", fill="#2E3A5C", sw=0))
     add("Textures/Game Completed/Book", 256, 256, rect(30, 30, 196, 200, "#A91F29", rx=10, sw=6) +
         rect(46, 30, 12, 200, "#853980", sw=0) + path(star(138, 120, 40, 18), fill="#F6C945", sw=4) +

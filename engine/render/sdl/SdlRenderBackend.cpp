@@ -195,35 +195,62 @@ private:
             return Corner{mix(quad[0].x, quad[1].x, quad[2].x, quad[3].x), mix(quad[0].y, quad[1].y, quad[2].y, quad[3].y),
                           mix(quad[0].u, quad[1].u, quad[2].u, quad[3].u), mix(quad[0].v, quad[1].v, quad[2].v, quad[3].v)};
         };
+        // SDL cuts positions to whole pixels: tiles of an upright quad meet on whole pixels, or
+        // the row or column where two met between pixels would stay unfilled.
+        const bool upright = quad[0].x == quad[1].x && quad[2].x == quad[3].x && quad[0].y == quad[3].y &&
+                             quad[1].y == quad[2].y;
+        auto joint = [upright](int i, int n, float a, float b) {
+            if (i == 0 || i == n || !upright || a == b) return float(i) / float(n);
+            return (std::round(a + (b - a) * float(i) / float(n)) - a) / (b - a);
+        };
+        auto whole = [upright](float& v, bool inner) {
+            if (upright && inner) v = std::round(v);
+        };
         for (int i = 0; i < across; ++i)
             for (int j = 0; j < up; ++j) {
-                const float s0 = float(i) / across, s1 = float(i + 1) / across;
-                const float t0 = float(j) / up, t1 = float(j + 1) / up;
+                const float s0 = joint(i, across, quad[0].x, quad[3].x), s1 = joint(i + 1, across, quad[0].x, quad[3].x);
+                const float t0 = joint(j, up, quad[0].y, quad[1].y), t1 = joint(j + 1, up, quad[0].y, quad[1].y);
                 Corner tile[kMaxCorners] = {at(s0, t0), at(s0, t1), at(s1, t1), at(s1, t0)};
-                AppendPolygon(tile, ClipToPicture(tile, 4), sc);
+                for (int k : {0, 1}) whole(tile[k].x, i > 0);
+                for (int k : {2, 3}) whole(tile[k].x, i + 1 < across);
+                for (int k : {0, 3}) whole(tile[k].y, j > 0);
+                for (int k : {1, 2}) whole(tile[k].y, j + 1 < up);
+                AppendPolygon(tile, ClipToPicture(tile, 4), sc, across * up > 1);
             }
     }
 
-    void AppendPolygon(const Corner* polygon, int n, SDL_Color colour) {
+    void AppendPolygon(const Corner* polygon, int n, SDL_Color colour, bool tiled = false) {
         if (n < 3) return;
         const int base = int(vertices_.size());
-        for (int i = 0; i < n; ++i) {
+        auto add = [&](const Corner& c) {
             SDL_Vertex v;
-            v.position = {polygon[i].x, polygon[i].y};
+            v.position = {c.x, c.y};
             v.color = colour;
-            v.tex_coord = {polygon[i].u, polygon[i].v};
+            v.tex_coord = {c.u, c.v};
             vertices_.push_back(v);
+        };
+        for (int i = 0; i < n; ++i) add(polygon[i]);
+        if (!tiled) {
+            for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+            return;
         }
-        for (int i = 1; i + 1 < n; ++i) {
-            indices_.push_back(base);
-            indices_.push_back(base + i);
-            indices_.push_back(base + i + 1);
+        // A tile as a fan around its middle: SDL draws two triangles that make a rectangle as a
+        // rectangle, blended a shade apart from triangles, which showed as seams between tiles.
+        Corner middle{0, 0, 0, 0};
+        for (int i = 0; i < n; ++i) {
+            middle.x += polygon[i].x / float(n), middle.y += polygon[i].y / float(n);
+            middle.u += polygon[i].u / float(n), middle.v += polygon[i].v / float(n);
         }
+        add(middle);
+        for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {base + n, base + i, base + (i + 1) % n});
     }
 
-    // Sutherland-Hodgman against the picture's rectangle; the texture coordinates follow.
+    // Sutherland-Hodgman against the picture's rectangle; the texture coordinates follow. The
+    // right and bottom cuts lie one pixel into the surface's margin: SDL's filler leaves out
+    // the pixels along a triangle's right and bottom edges, so a cut on the picture's own
+    // edge would leave its last row and column unfilled.
     int ClipToPicture(Corner* polygon, int n) const {
-        const float w = float(logicalWidth_), h = float(logicalHeight_);
+        const float w = float(logicalWidth_ + 1), h = float(logicalHeight_ + 1);
         bool inside = true;
         for (int i = 0; i < n; ++i)
             if (polygon[i].x < 0 || polygon[i].x > w || polygon[i].y < 0 || polygon[i].y > h) inside = false;
