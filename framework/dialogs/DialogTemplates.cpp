@@ -52,8 +52,11 @@ GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
     return go;
 }
 
-// A dialog's message: below the title band (the top 105 units of the panel) and above the
-// buttons, shrinking rather than spilling over either when it is long.
+// The title band: the top of every panel.
+constexpr float kTitleBand = 105;
+
+// A dialog's message: below the title band and above the buttons, shrinking rather than
+// spilling over either when it is long.
 engine::TextUGUI* BodyText(engine::Transform* panel, Rect rect) {
     engine::TextUGUI* text = DialogTemplates::AddText(panel, "Text", rect, 40);
     DialogTemplates::FitText(text, 24);
@@ -63,7 +66,8 @@ engine::TextUGUI* BodyText(engine::Transform* panel, Rect rect) {
 engine::GameObject* Information(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<InformationDialog>("Information Dialog", parent, {900, 500});
     engine::Transform* panel = d->DialogTransform.get();
-    d->dialogText = BodyText(panel, {0, 15, 800, 250});
+    // Clear of the band's lower rim by a gap.
+    d->dialogText = BodyText(panel, {0, -5, 800, 210});
     GameObject* buttons = CreateUI("Buttons", panel);
     DialogTemplates::PlaceCentered(buttons, {0, -170, 800, 110});
     d->buttonsParent = buttons;
@@ -207,6 +211,31 @@ engine::Button* DialogTemplates::AddLocalizedButton(engine::Transform* parent, c
     if (!key.empty()) LocalizedText::AddTo(text->gameObject(), key);
     if (label) *label = text;
     return button;
+}
+
+engine::TextUGUI* DialogTemplates::SetTitle(Dialog& dialog, const std::string& key) {
+    engine::RectTransform* panel = dialog.DialogTransform.get();
+    if (!panel) return nullptr;
+    engine::TextUGUI* title = nullptr;
+    if (engine::Transform* existing = panel->Find("Title")) title = existing->gameObject()->GetComponent<engine::TextUGUI>();
+    if (!title) {
+        const Vector2 size = panel->rect().size();
+        // In the band's middle, inside the frame's rim at its top.
+        title = AddText(panel, "Title", {0, size.y / 2 - kTitleBand / 2 - 17, size.x - 120, kTitleBand - 38}, 44);
+        title->setEnableWordWrapping(false);
+        FitText(title, 26);
+    }
+    if (auto* localized = title->gameObject()->GetComponent<LocalizedText>()) {
+        localized->SetID(key);
+    } else {
+        // Added while inactive, so it wakes with its key and never looks up an empty one.
+        GameObject* go = title->gameObject();
+        const bool active = go->activeSelf();
+        go->SetActive(false);
+        go->AddComponent<LocalizedText>()->ID = key;
+        go->SetActive(active);
+    }
+    return title;
 }
 
 void DialogTemplates::FitText(engine::TextUGUI* text, float minSize) {

@@ -164,6 +164,25 @@ def estimate_cents(samples, rate, key):
     return best - 80 + delta
 
 
+def render_keys(length, gap):
+    """Every key the sound font's recorder has a sample for, one after another, dry, at 48 kHz:
+    each `length` seconds long, the first at 0.2 s and each next one `gap` seconds later.
+    Returns the mono samples, the rate and the keys."""
+    rate, midi, t = 48000, audio.Midi(120), 0.2
+    midi.program(0, RECORDER)
+    keys = list(range(LOW, TOP_SAMPLE + 1))
+    for key in keys:
+        midi.note(0, key, t, length, 100)
+        t += gap
+    with tempfile.TemporaryDirectory() as tmp:
+        mid, raw, mono = (os.path.join(tmp, n) for n in ("t.mid", "raw.wav", "mono.wav"))
+        midi.write(mid, t)
+        run(["fluidsynth", "-ni", "-q", "-g", "0.5", "-C", "0", "-R", "0", "-F", raw, "-r", str(rate),
+             audio.SOUND_FONT, mid])
+        run(["sox", raw, "-b", "16", mono, "remix", "-"])
+        return audio.read_wav_mono(mono), rate, keys
+
+
 def calibrate(work):
     """The sound font's own tuning of each recorder key, in cents (its samples are not all in
     tune), so that a take's notes sound at the key plus the detuning asked for."""
@@ -171,19 +190,7 @@ def calibrate(work):
     if os.path.exists(cache):
         with open(cache) as f:
             return {int(k): float(c) for k, c in (line.split() for line in f if line.strip())}
-    rate, midi, t = 48000, audio.Midi(120), 0.2
-    midi.program(0, RECORDER)
-    keys = list(range(LOW, TOP_SAMPLE + 1))
-    for key in keys:
-        midi.note(0, key, t, 0.6, 100)
-        t += 0.8
-    with tempfile.TemporaryDirectory() as tmp:
-        mid, raw, mono = (os.path.join(tmp, n) for n in ("t.mid", "raw.wav", "mono.wav"))
-        midi.write(mid, t)
-        run(["fluidsynth", "-ni", "-q", "-g", "0.5", "-C", "0", "-R", "0", "-F", raw, "-r", str(rate),
-             audio.SOUND_FONT, mid])
-        run(["sox", raw, "-b", "16", mono, "remix", "-"])
-        x = audio.read_wav_mono(mono)
+    x, rate, keys = render_keys(0.6, 0.8)
     tuning = {}
     for i, key in enumerate(keys):
         start = int((0.2 + 0.8 * i + 0.3) * rate)
@@ -203,19 +210,8 @@ def pitch_contours(work):
     if os.path.exists(cache):
         with open(cache) as f:
             return {int(k): [float(c) for c in cs] for k, *cs in (line.split() for line in f if line.strip())}
-    rate, midi, t, gap = 48000, audio.Midi(120), 0.2, 1.5
-    midi.program(0, RECORDER)
-    keys = list(range(LOW, TOP_SAMPLE + 1))
-    for key in keys:
-        midi.note(0, key, t, CONTOUR_LENGTH + 0.05, 100)
-        t += gap
-    with tempfile.TemporaryDirectory() as tmp:
-        mid, raw, mono = (os.path.join(tmp, n) for n in ("t.mid", "raw.wav", "mono.wav"))
-        midi.write(mid, t)
-        run(["fluidsynth", "-ni", "-q", "-g", "0.5", "-C", "0", "-R", "0", "-F", raw, "-r", str(rate),
-             audio.SOUND_FONT, mid])
-        run(["sox", raw, "-b", "16", mono, "remix", "-"])
-        x = audio.read_wav_mono(mono)
+    gap = 1.5
+    x, rate, keys = render_keys(CONTOUR_LENGTH + 0.05, gap)
     width = int(CONTOUR_WINDOW * rate)
     steps = int(round(CONTOUR_LENGTH / CONTOUR_STEP))
 
