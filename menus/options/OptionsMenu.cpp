@@ -20,7 +20,6 @@
 #include "framework/input/InputContextComponent.h"
 #include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
-#include "framework/widgets/ScrollRectSliderExtension.h"
 #include "gameplay/endscreen/PauseMenuController.h"
 #include "menus/mainmenu/MainMenuSceneController.h"
 #include "menus/options/OptionsSceneController.h"
@@ -290,15 +289,7 @@ GameObject* BuildOptionsMenu(engine::Transform* parent) {
     // The scroll bar at the paper's right edge, rolled up with it: its handle shows where the view is.
     GameObject* bar = Make("Scroll Bar", viewport->transform(), {kPaperWidth / 2 - kPaperInset - 24, 0, 26,
                                                                  kPaperHeight - 2 * kPaperInset - 40});
-    bar->AddComponent<engine::Image>()->setSprite(Sprite("Scrollbar Track"));
-    GameObject* handle = Make("Handle", bar->transform(), {0, 0, 26, 110});
-    handle->AddComponent<engine::Image>()->setSprite(Sprite("Scrollbar Handle"));
-    auto* scrollBar = bar->AddComponent<engine::Slider>();
-    scrollBar->setDirection(engine::Slider::Direction::BottomToTop);
-    scrollBar->handleRect = handle->rectTransform();
-    scrollBar->targetGraphic = handle->GetComponent<engine::Image>();
-    o->ScrollBar = scrollBar;
-    mask->AddComponent<ScrollRectSliderExtension>()->VerticalSlider = scrollBar;
+    o->ScrollBar = DialogTemplates::AddVerticalScrollBar(bar, mask, 110);
     return o->gameObject();
 }
 
