@@ -4,6 +4,8 @@
 // monsters fly at a time, and one so fast that all 100,000 are in flight at once.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The main thread's own time: steadier than the wall clock on a busy machine.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kNotes = 100000;
 
@@ -57,7 +66,7 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
     tovrik::GameScene::Register();
     engine::SceneManager::Register("Elsewhere", [](engine::Scene&) { engine::GameObject::Create("Elsewhere"); });
 
-    double loadSeconds = 0, leaveSeconds = 0, inFlight = 0;
+    double loadSeconds = 0, leaveSeconds = 0, loadCpu = 0, leaveCpu = 0, inFlight = 0;
     for (auto _ : state) {
         auto song = std::make_shared<tovrik::SongInfo>();
         song->path = "Music/Custom/huge";
@@ -68,6 +77,7 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
         tovrik::Overlord::SongInfo = song;
 
         auto start = Clock::now();
+        double cpu = ThreadCpuSeconds();
         engine::SceneManager::LoadScene(tovrik::GameScene::SceneName);
         tovrik::GameController* c = nullptr;
         for (int i = 0; i < 600 && !(c && c->IsPlaying()); ++i) {
@@ -79,6 +89,7 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
             break;
         }
         loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        loadCpu += ThreadCpuSeconds() - cpu;
         // Into the song; it is left with monsters in flight, before a missed note ends it.
         for (int i = 0; i < 10; ++i) engine::Engine::Get().RunFrame();
         if (c->HasEnded() || c->noteObjects().empty()) {
@@ -88,12 +99,16 @@ void BM_HugeSongLoadAndLeave(benchmark::State& state) {
         inFlight += static_cast<double>(c->noteObjects().size());
 
         start = Clock::now();
+        cpu = ThreadCpuSeconds();
         engine::SceneManager::LoadScene("Elsewhere");
         for (int i = 0; i < 600 && tovrik::GameController::instance(); ++i) engine::Engine::Get().RunFrame();
         leaveSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        leaveCpu += ThreadCpuSeconds() - cpu;
     }
     state.counters["load_s"] = benchmark::Counter(loadSeconds, benchmark::Counter::kAvgIterations);
     state.counters["leave_s"] = benchmark::Counter(leaveSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["load_cpu_s"] = benchmark::Counter(loadCpu, benchmark::Counter::kAvgIterations);
+    state.counters["leave_cpu_s"] = benchmark::Counter(leaveCpu, benchmark::Counter::kAvgIterations);
     state.counters["in_flight"] = benchmark::Counter(inFlight, benchmark::Counter::kAvgIterations);
     engine::Engine::Get().Shutdown();
     fs::remove_all(storage);

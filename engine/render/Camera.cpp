@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/render/RendererComponent.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -61,11 +63,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
     return ViewportToWorldPoint(v);
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    Rect p = pixelRect();
-    Vector3 v = WorldToViewportPoint(world);
-    return {p.x + v.x * p.width, p.y + v.y * p.height, v.z};
-}
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ScreenProjection(this).Point(world); }
 
 Rect Camera::WorldViewRect() const {
     Vector3 c = transform()->position();

@@ -129,6 +129,7 @@ DrawList& Renderer::BuildDrawList() {
         if (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox)
             s.list.AddClear(base, cam->backgroundColor, cam->pixelRect());
         Rect view = cam->WorldViewRect();
+        const ScreenProjection toScreen(cam);
         for (RendererComponent* r : renderers) {
             if (r->hosted_) continue;
             int layer = r->gameObject()->layer;
@@ -138,7 +139,7 @@ DrawList& Renderer::BuildDrawList() {
             DrawKey k = base;
             k.sortingLayer = r->sortingLayer;
             k.sortingOrder = r->sortingOrder;
-            r->Submit(ScreenProjection{cam}, s.list, k);
+            r->Submit(toScreen, s.list, k);
         }
     }
     // Submitters may add or remove submitters: iterate over a copy of the ids.

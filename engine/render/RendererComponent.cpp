@@ -1,5 +1,6 @@
 #include "engine/render/RendererComponent.h"
 
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -11,8 +12,26 @@ std::vector<RendererComponent*>& Listed() {
 uint64_t g_listVersion = 0;
 }  // namespace
 
+ScreenProjection::ScreenProjection(const Camera* cam) : camera(cam) {
+    if (!cam) return;
+    const Transform* t = cam->transform();
+    toCamera_ = t->rotation().inverse();
+    origin_ = t->position();
+    halfHeight_ = cam->orthographicSize;
+    halfWidth_ = cam->orthographicSize * cam->aspect();
+    pixels_ = cam->pixelRect();
+}
+
+Vector3 ScreenProjection::Point(const Vector3& world) const {
+    if (!camera) return world;
+    const Vector3 local = toCamera_ * (world - origin_);
+    const float x = halfWidth_ != 0 ? local.x / halfWidth_ * 0.5f + 0.5f : 0.5f;
+    const float y = halfHeight_ != 0 ? local.y / halfHeight_ * 0.5f + 0.5f : 0.5f;
+    return {pixels_.x + x * pixels_.width, pixels_.y + y * pixels_.height, local.z};
+}
+
 Vector2 ScreenProjection::operator()(const Vector3& world) const {
-    return camera ? Vector2(camera->WorldToScreenPoint(world)) : Vector2(world.x, world.y);
+    return camera ? Vector2(Point(world)) : Vector2(world.x, world.y);
 }
 
 uint64_t RendererComponent::ListVersion() { return g_listVersion; }

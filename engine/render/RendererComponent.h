@@ -14,10 +14,21 @@ namespace engine {
 class Camera;
 
 // World to screen pixels (y up): through a camera, or unchanged (a screen-space overlay
-// canvas, whose world units are pixels).
+// canvas, whose world units are pixels). The camera's place and view are read once, when the
+// projection is made: thousands of sprites are projected through one camera each frame.
 struct ScreenProjection {
+    ScreenProjection() = default;
+    ScreenProjection(const Camera* cam);
     const Camera* camera = nullptr;
     Vector2 operator()(const Vector3& world) const;
+    // The screen point with the depth in front of the camera.
+    Vector3 Point(const Vector3& world) const;
+
+private:
+    Quaternion toCamera_;
+    Vector3 origin_;
+    float halfWidth_ = 0, halfHeight_ = 0;
+    Rect pixels_;
 };
 
 class RendererComponent : public Component {

@@ -1,5 +1,7 @@
 #include "framework/dialogs/DialogTemplates.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
@@ -53,8 +55,11 @@ GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
     return go;
 }
 
+// The title band: the top of a panel that has a title.
+constexpr float kTitleBand = 105;
+
 // A dialog's message: inside the frame's rim and above the buttons, shrinking rather than
-// spilling over either when it is long. These dialogs have no title: their frame has no band.
+// spilling over either when it is long. Without a title their frame has no band (SetTitle brings one).
 engine::TextUGUI* BodyText(engine::Transform* panel, Rect rect) {
     engine::TextUGUI* text = DialogTemplates::AddText(panel, "Text", rect, 40);
     DialogTemplates::FitText(text, 24);
@@ -221,6 +226,41 @@ engine::Button* DialogTemplates::AddLocalizedButton(engine::Transform* parent, c
     if (!key.empty()) LocalizedText::AddTo(text->gameObject(), key);
     if (label) *label = text;
     return button;
+}
+
+engine::TextUGUI* DialogTemplates::SetTitle(Dialog& dialog, const std::string& key) {
+    engine::RectTransform* panel = dialog.DialogTransform.get();
+    if (!panel) return nullptr;
+    engine::TextUGUI* title = nullptr;
+    if (engine::Transform* existing = panel->Find("Title")) title = existing->gameObject()->GetComponent<engine::TextUGUI>();
+    if (!title) {
+        const Vector2 size = panel->rect().size();
+        // A title brings its band, and the message moves below it.
+        if (auto* image = panel->gameObject()->GetComponent<engine::Image>()) SetPanelLook(image, true);
+        if (engine::Transform* message = panel->Find("Text")) {
+            engine::RectTransform* rt = message->gameObject()->rectTransform();
+            const float limit = size.y / 2 - kTitleBand - 10;
+            const float bottom = rt->anchoredPosition().y - rt->sizeDelta().y / 2;
+            const float top = std::min(limit, rt->anchoredPosition().y + rt->sizeDelta().y / 2);
+            rt->setAnchoredPosition({rt->anchoredPosition().x, (top + bottom) / 2});
+            rt->setSizeDelta({rt->sizeDelta().x, std::max(0.0f, top - bottom)});
+        }
+        // In the band's middle, inside the frame's rim at its top.
+        title = AddText(panel, "Title", {0, size.y / 2 - kTitleBand / 2 - 17, size.x - 120, kTitleBand - 38}, 44);
+        title->setEnableWordWrapping(false);
+        FitText(title, 26);
+    }
+    if (auto* localized = title->gameObject()->GetComponent<LocalizedText>()) {
+        localized->SetID(key);
+    } else {
+        // Added while inactive, so it wakes with its key and never looks up an empty one.
+        GameObject* go = title->gameObject();
+        const bool active = go->activeSelf();
+        go->SetActive(false);
+        go->AddComponent<LocalizedText>()->ID = key;
+        go->SetActive(active);
+    }
+    return title;
 }
 
 void DialogTemplates::FitText(engine::TextUGUI* text, float minSize) {

@@ -56,6 +56,9 @@ public:
     static engine::Button* AddLocalizedButton(engine::Transform* parent, const std::string& name, engine::Rect rect,
                                               const std::string& sprite, const std::string& key,
                                               engine::TextUGUI** label = nullptr);
+    // A heading in the panel's title band: the text of a localization key, in the frame's ink,
+    // one line that shrinks when long. A second call changes the key.
+    static engine::TextUGUI* SetTitle(Dialog& dialog, const std::string& key);
     // The text shrinks (down to minSize) to stay inside its rectangle; its set size is the largest.
     static void FitText(engine::TextUGUI* text, float minSize);
     // Placed by centre and size inside its parent's rectangle.

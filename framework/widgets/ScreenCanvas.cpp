@@ -22,15 +22,16 @@ engine::GameObject* ScreenCanvas::Create(const std::string& name, int sortingOrd
     return go;
 }
 
-engine::Canvas* ScreenCanvas::AddTo(engine::GameObject* root, engine::Camera* camera) {
+engine::Canvas* ScreenCanvas::AddTo(engine::GameObject* root, engine::Camera* camera, engine::Vector2 reference,
+                                    float match) {
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = camera;
     canvas->planeDistance = 10;
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1920, 1080};
-    scaler->matchWidthOrHeight = 0.5f;
+    scaler->referenceResolution = reference;
+    scaler->matchWidthOrHeight = match;
     return canvas;
 }
 

@@ -1,5 +1,7 @@
 #include "gameplay/play/DudadSpriteAtlasAnimator.h"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -7,10 +9,54 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/DOTween.h"
-#include "engine/tween/Shortcuts.h"
 #include "music/notes/Flute.h"
 
 namespace tovrik {
+namespace {
+
+// The bob as one tween, a monster's only one (thousands fly at once): up by `height` in the
+// cycle's rise (out-quad), back down in the rest of it (in-out-quad), from where the monster
+// stands when it starts. The values are those of two relative moves in a looping sequence.
+class BobTween final : public engine::detail::TweenCore {
+public:
+    BobTween(float height, float rise, float cycle) : height_(height), rise_(rise), fall_(cycle - rise) {
+        duration = rise_ + fall_;
+        ease = engine::Ease::Linear;
+    }
+
+protected:
+    void OnStartup() override {
+        const float start = Y();
+        riseStart_ = start;
+        riseChange_ = (start + height_) - start;
+        fallStart_ = riseStart_ + riseChange_ * Eased(engine::Ease::OutQuad, 1.0f);
+        fallChange_ = (fallStart_ - height_) - fallStart_;
+    }
+    void Apply(float, int, float visual, int, engine::detail::GotoMode) override {
+        if (!target) return;
+        const float at = duration > 0 ? EasedFraction(visual / duration) * duration : visual;
+        float y;
+        if (at < rise_) {
+            const float p = std::clamp(at, 0.0f, rise_);
+            y = riseStart_ + riseChange_ * Eased(engine::Ease::OutQuad, p / rise_);
+        } else {
+            const float p = std::clamp(at - rise_, 0.0f, (rise_ + fall_) - rise_);
+            y = fallStart_ + fallChange_ * Eased(engine::Ease::InOutQuad, p / fall_);
+        }
+        engine::Transform* t = static_cast<engine::Transform*>(target.get());
+        engine::Vector3 position = t->localPosition();
+        position.y = y;
+        t->setLocalPosition(position);
+    }
+
+private:
+    static float Eased(engine::Ease e, float t) { return engine::EaseEvaluate(e, std::clamp(t, 0.0f, 1.0f)); }
+    float Y() const { return target ? static_cast<engine::Transform*>(target.get())->localPosition().y : 0.0f; }
+    float height_, rise_, fall_;
+    float riseStart_ = 0, riseChange_ = 0, fallStart_ = 0, fallChange_ = 0;
+};
+
+}  // namespace
 
 DudadSpriteAtlasAnimator::KindInfo DudadSpriteAtlasAnimator::KindOf(int fluteIndex) {
     if (fluteIndex >= 12) return {Kind::Higher, 0.0f, 0.15f, 0.85f};
@@ -49,21 +95,11 @@ void DudadSpriteAtlasAnimator::SetupFail(int fluteIndex, const DudadSpritesBody&
 }
 
 void DudadSpriteAtlasAnimator::MakeBob(float delay, float height) {
-    delayAnimation.Kill();
-    yAnimation.Kill();
-    const float up = frames[3].Time;
-    const float cycle = frames.back().Time;
-    engine::Transform* t = transform();
-    yAnimation = engine::DOTween::Sequence();
-    yAnimation.Append(engine::DOLocalMoveY(t, height, up).SetRelative().SetEase(engine::Ease::OutQuad))
-        .Append(engine::DOLocalMoveY(t, -height, cycle - up).SetRelative().SetEase(engine::Ease::InOutQuad))
-        .SetLoops(-1)
-        .SetTarget(t)
-        .Pause();
-    yAnimationDelay = delay;
-    engine::Sequence bob = yAnimation;
-    delayAnimation = engine::DOTween::Sequence();
-    delayAnimation.AppendInterval(delay).AppendCallback([bob]() mutable { bob.Play(); }).SetTarget(t);
+    bob.Kill();
+    bobDelay = delay;
+    bobHeight = height;
+    bob = engine::Tween(engine::Tweens::Add(std::make_unique<BobTween>(height, frames[3].Time, frames.back().Time)));
+    bob.SetLoops(-1).SetDelay(delay).SetTarget(transform());
 }
 
 void DudadSpriteAtlasAnimator::Show(int frameIndex) {
@@ -81,11 +117,15 @@ void DudadSpriteAtlasAnimator::SetTime(float t) {
     while (index < n - 1 && t > frames[static_cast<size_t>(index)].Time) ++index;
     time = t;
     Show(index);
-    if (t >= yAnimationDelay) {
-        delayAnimation.Complete(true);
-        yAnimation.Goto(t - yAnimationDelay, true);
-    } else {
-        delayAnimation.Goto(t, true);
+    if (t >= bobDelay) {
+        bob.Goto(t - bobDelay, true);
+    } else if (engine::detail::TweenCore* c = bob.core()) {
+        // Back where the bob began, with the rest of its delay to wait.
+        if (c->started) bob.Rewind();
+        if ((c = bob.core())) {
+            c->elapsedDelay = t;
+            c->isPlaying = true;
+        }
     }
 }
 
@@ -115,9 +155,6 @@ engine::Routine DudadSpriteAtlasAnimator::Animate() {
     }
 }
 
-void DudadSpriteAtlasAnimator::OnDestroy() {
-    delayAnimation.Kill();
-    yAnimation.Kill();
-}
+void DudadSpriteAtlasAnimator::OnDestroy() { bob.Kill(); }
 
 }  // namespace tovrik

@@ -80,9 +80,9 @@ private:
     int index = 0;
     float time = 0;
     std::span<const Frame> frames = normalDudadFrames;
-    engine::Sequence yAnimation;
-    float yAnimationDelay = 0;
-    engine::Sequence delayAnimation;
+    engine::Tween bob;  // up and down for ever, after its delay
+    float bobDelay = 0;
+    float bobHeight = 0;
     engine::RoutineHandle animateRoutine;
     bool routineStarted = false;
     int shownIndex = -1;

@@ -27,6 +27,7 @@
 #include "gameplay/play/GameFailureIndicator.h"
 #include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "gameplay/play/ScoreManager.h"
 #include "music/notes/Flute.h"
 #include "gameplay/play/GameFingerHighlighter.h"
@@ -129,14 +130,7 @@ GameObject* MakeCanvas(const std::string& name, float depth, int cullingMask, Ve
     camera->depth = depth;
     camera->clearFlags = engine::CameraClearFlags::Depth;
     camera->cullingMask = cullingMask;
-    auto* canvas = go->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = camera;
-    canvas->planeDistance = 10;
-    auto* scaler = go->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = reference;
-    scaler->matchWidthOrHeight = 0.5f;
+    ScreenCanvas::AddTo(go, camera, reference);
     go->AddComponent<engine::GraphicRaycaster>();
     return go;
 }

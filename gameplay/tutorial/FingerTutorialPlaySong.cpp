@@ -571,7 +571,7 @@ engine::Routine FingerTutorialPlaySong::LearnedNoteRoutine(bool isLast) {
     std::string text = Language::Get("tovrik/finger-tutorial/note-learned");
     if (isLast) text += "\n\n" + Language::Get("tovrik/finger-tutorial/note-learned-final");
     insideLearnedRoutine = true;
-    TutorialDialogs::Information(text, [this, isLast] { Continue(isLast, false); });
+    TutorialDialogs::Information(text, [this, isLast] { Continue(isLast, false); }, "tovrik/finger-tutorial/note-learned-title");
     insideLearnedRoutine = false;
     if (continued) co_return;
     co_await engine::WaitForSeconds{delayToNextScene};

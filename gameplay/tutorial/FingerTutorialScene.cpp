@@ -236,7 +236,8 @@ void FingerTutorialSceneController::OnToTutorialButtonClick() {
     boardSequence_.OnComplete([this] {
         if (isFirstTimeOpenRightMenu && !ButtonsMode()) {
             isFirstTimeOpenRightMenu = false;
-            TutorialDialogs::Information(Language::Get("tovrik/finger-tutorial/explanation"), [this] { StartBoard(); });
+            TutorialDialogs::Information(Language::Get("tovrik/finger-tutorial/explanation"), [this] { StartBoard(); },
+                                         "tovrik/finger-tutorial/explanation-title");
         } else {
             StartBoard();
         }

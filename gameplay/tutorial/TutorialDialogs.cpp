@@ -2,12 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "framework/dialogs/DialogKinds.h"
+#include "framework/dialogs/DialogTemplates.h"
 
 namespace tovrik {
 
-void TutorialDialogs::Information(const std::string& text, Action onConfirm) {
+void TutorialDialogs::Information(const std::string& text, Action onConfirm, const std::string& titleKey) {
     if (ShowInformation) return ShowInformation(text, std::move(onConfirm));
-    if (InformationDialog::Create(text, std::nullopt, onConfirm)) return;
+    if (InformationDialog* dialog = InformationDialog::Create(text, std::nullopt, onConfirm)) {
+        if (!titleKey.empty()) DialogTemplates::SetTitle(*dialog, titleKey);
+        return;
+    }
     engine::Log::Info(text);
     if (onConfirm) onConfirm();
 }

@@ -14,8 +14,9 @@ struct TutorialDialogs {
     static inline std::function<void(const std::string& text, Action onConfirm, Action onCancel)> ShowConfirmation;
     static inline std::function<void(const std::string& text)> ShowError;
 
-    // The hook, else the framework's dialog, else the log (see above).
-    static void Information(const std::string& text, Action onConfirm);
+    // The hook, else the framework's dialog, else the log (see above). A title key puts its
+    // text in the dialog's title band.
+    static void Information(const std::string& text, Action onConfirm, const std::string& titleKey = {});
     static void Confirmation(const std::string& text, Action onConfirm, Action onCancel = nullptr);
     static void Error(const std::string& text);
     static void ResetHooks() {

@@ -27,6 +27,7 @@
 #include "framework/localization/LocalizedText.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/widgets/ScrollRectScrollToElement.h"
 #include "framework/widgets/ScrollRectSliderExtension.h"
@@ -275,14 +276,8 @@ void BuildScene(engine::Scene&) {
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->depth = 0;
     camera->backgroundColor = {0, 0, 0, 1};
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = camera;
-    canvas->planeDistance = 10;
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1;
+    // Laid out at 1280 by 720 and scaled by the screen's height.
+    auto* canvas = ScreenCanvas::AddTo(root, camera, {1280, 720}, 1);
     root->AddComponent<engine::GraphicRaycaster>();
     canvas->UpdateRootPlacement();
 

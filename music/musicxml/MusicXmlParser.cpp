@@ -317,6 +317,10 @@ public:
         measure.SoundTempo = ReadSoundTempo(node);
 
         noteIndex() = 0;
+        // One move of the elements at most, however many a measure holds.
+        std::size_t elements = 0;
+        for (xml_node child : node.children()) elements += child.type() == pugi::node_element ? 1 : 0;
+        measure.MeasureElements.reserve(elements);
         for (xml_node child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             std::string_view name = child.name();

@@ -1,7 +1,6 @@
 #pragma once
 // A private storage folder and captured log lines for the platform tests.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,15 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/Storage.h"
+#include "tests/support/TestHost.h"
 
 namespace engine::platform_test {
 
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrik-platform-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         Storage::SetRoot(root);
         sink = Log::AddSink([this](const LogLine& line) {
             if (line.level >= LogLevel::Error) errors.push_back(line.text);
@@ -28,8 +25,6 @@ protected:
         Log::RemoveSink(sink);
         FileAccess::TestHooks::failBeforeRename = false;
         Storage::ResetRoot();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     // Every entry of a folder, hidden ones included.
     std::vector<std::string> Entries(const std::filesystem::path& dir) const {
@@ -38,7 +33,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path root;
+    tovrik::test::TempDir temp;
+    const std::filesystem::path root = temp.path();
     std::vector<std::string> errors;
     int sink = 0;
 };

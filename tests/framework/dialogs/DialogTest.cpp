@@ -292,6 +292,37 @@ TEST_F(Dialogs, TheKeysChooseAButtonAndAnswer) {
     }
 }
 
+// A title brings the frame's band and sits in it, in the player's language.
+TEST_F(Dialogs, ATitleSitsInTheBandAndFollowsTheLanguage) {
+    Language::Load(LanguageZone::en_gb);
+    auto* info = InformationDialog::Create("A message of a few words under its title.");
+    engine::TextUGUI* title = DialogTemplates::SetTitle(*info, "cancel");
+    ASSERT_NE(title, nullptr);
+    host.Step(3);
+    EXPECT_EQ(title->text(), Language::Get("cancel"));
+    engine::RectTransform* panel = info->DialogTransform.get();
+    const float unit = panel->lossyScale().y;
+    auto box = [](engine::GameObject* go) {
+        engine::Vector3 c[4];
+        go->rectTransform()->GetWorldCorners(c);
+        return std::pair{c[0].y, c[2].y};  // bottom, top
+    };
+    const auto [panelBottom, panelTop] = box(panel->gameObject());
+    const auto [bottom, top] = box(title->gameObject());
+    EXPECT_LE(top, panelTop + 0.01f);
+    EXPECT_GE(bottom, panelTop - 105 * unit - 0.01f) << "below the band";
+    EXPECT_LE(box(info->dialogText->gameObject()).second, bottom) << "the message under the title";
+    EXPECT_FALSE(title->textInfo().overflows);
+
+    Language::Load(LanguageZone::de_de);
+    host.Step();
+    EXPECT_EQ(title->text(), "Abbrechen");
+    // Another key changes the one title.
+    EXPECT_EQ(DialogTemplates::SetTitle(*info, "ok"), title);
+    EXPECT_EQ(title->text(), "OK");
+    EXPECT_FALSE(host.Logged(engine::LogLevel::Warning, "undefined"));
+}
+
 TEST_F(Dialogs, LoadingDialogShowsItsCancelButtonOnlyAfterTheTimeout) {
     auto* early = LoadingDialog::Create("Loading");
     auto* late = LoadingDialog::Create("Loading");

@@ -1,7 +1,6 @@
 #pragma once
 // A temporary resources root for localization sheets, captured log lines and a fresh table.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,15 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "framework/localization/Language.h"
+#include "tests/support/TestHost.h"
 
 namespace tovrik::localization_test {
 
 class SheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrik-loc-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         previousRoot = engine::Resources::Root();
         engine::Resources::SetRoot(root);
         Language::ResetForTests();
@@ -32,8 +29,6 @@ protected:
         engine::Log::RemoveSink(sink);
         Language::ResetForTests();
         engine::Resources::SetRoot(previousRoot);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     // Writes "Localization/Localization <zone>.csv" byte for byte.
     void WriteSheet(const std::string& zoneName, const std::string& text) {
@@ -42,7 +37,9 @@ protected:
         engine::Resources::UnloadUnusedAssets();
     }
 
-    std::filesystem::path root, previousRoot;
+    test::TempDir temp;
+    const std::filesystem::path root = temp.path();
+    std::filesystem::path previousRoot;
     std::vector<std::string> warnings, errors;
     int sink = 0;
 };

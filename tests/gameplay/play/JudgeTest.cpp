@@ -1,10 +1,14 @@
 // The note player's hit zone and windows, the lives table, and the monster animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Ease.h"
 #include "gameplay/play/DudadNotePlayer.h"
 #include "gameplay/play/DudadSpriteAtlasAnimator.h"
 #include "gameplay/play/DudadSpritesBody.h"
@@ -353,6 +357,50 @@ TEST(DudadSprites, FrameRoutineRunsOnFrameTime) {
     EXPECT_EQ(shown[6], 2);
     EXPECT_EQ(shown[18], 0);
     EXPECT_EQ(shown[79], 3);
+}
+
+// The bob: after its delay, up by its height in the cycle's rise (out-quad) and back down in the
+// rest of it (in-out-quad), round and round from where the monster stood. A monster placed at an
+// age stands where one that flew to that age stands.
+TEST(DudadSprites, TheBobRisesAndFallsEachCycleAndAPlacedMonsterStandsWhereAFlyingOneDoes) {
+    test::TestHost host;  // frames of 1/60 s
+    using A = DudadSpriteAtlasAnimator;
+    for (int fluteIndex : {11, 10, 12}) {  // each kind: its own delay, height and cycle
+        SCOPED_TRACE(fluteIndex);
+        auto monster = [&](const char* name, float age) {
+            auto* go = engine::GameObject::Create(name);
+            go->transform()->setLocalPosition({0, 2, 0});
+            go->AddComponent<engine::SpriteRenderer>();
+            auto* anim = go->AddComponent<A>();
+            anim->Setup(fluteIndex, nullptr);
+            anim->SetTime(age);
+            return go->transform();
+        };
+        const A::KindInfo kind = A::KindOf(fluteIndex);
+        const auto frames = A::FramesOf(kind.kind);
+        const float rise = frames[3].Time, cycle = frames.back().Time;
+        auto expected = [&](float age) {
+            const float t = std::fmod(std::max(0.0f, age - kind.bobDelay), cycle);
+            if (t < rise) return 2 + kind.bobHeight * engine::EaseEvaluate(engine::Ease::OutQuad, t / rise);
+            return 2 + kind.bobHeight -
+                   kind.bobHeight * engine::EaseEvaluate(engine::Ease::InOutQuad, (t - rise) / (cycle - rise));
+        };
+        engine::Transform* flying = monster("Flying", 0);
+        for (int frame = 1; frame <= 200; ++frame) {
+            host.Step(1);
+            const float age = static_cast<float>(frame) / 60.0f;
+            ASSERT_NEAR(flying->localPosition().y, expected(age), 1e-4f) << "frame " << frame;
+            if (frame % 25 == 0 && std::fmod(age, cycle) >= kind.bobDelay) {
+                engine::Transform* placed = monster("Placed", age);
+                EXPECT_NEAR(placed->localPosition().y, flying->localPosition().y, 1e-4f) << "placed at frame " << frame;
+                host.Step(1);
+                ++frame;
+                EXPECT_NEAR(placed->localPosition().y, flying->localPosition().y, 1e-4f) << "at frame " << frame;
+                engine::Object::DestroyImmediate(placed->gameObject());
+            }
+        }
+        engine::Object::DestroyImmediate(flying->gameObject());
+    }
 }
 
 }  // namespace

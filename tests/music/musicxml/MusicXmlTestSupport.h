@@ -2,7 +2,6 @@
 // Shared by the MusicXML and song tests: a temporary resources root with an English
 // sheet holding the reader's messages, captured log lines, and score builders.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "framework/localization/Language.h"
+#include "tests/support/TestHost.h"
 
 namespace tovrik::music_test {
 
@@ -77,9 +77,6 @@ inline std::string ParserSheet() {
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrik-music-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        tempRoot = pattern;
         resources = tempRoot / "resources";
         previousRoot = engine::Resources::Root();
         engine::Resources::SetRoot(resources);
@@ -94,11 +91,11 @@ protected:
         engine::Log::RemoveSink(sink);
         Language::ResetForTests();
         engine::Resources::SetRoot(previousRoot);
-        std::error_code ec;
-        std::filesystem::remove_all(tempRoot, ec);
     }
 
-    std::filesystem::path tempRoot, resources, previousRoot;
+    test::TempDir temp;
+    const std::filesystem::path tempRoot = temp.path();
+    std::filesystem::path resources, previousRoot;
     std::vector<std::string> errors;
     int sink = 0;
 };

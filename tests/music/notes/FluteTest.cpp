@@ -7,19 +7,12 @@
 
 #include "music/notes/Flute.h"
 #include "music/notes/Notes.h"
+#include "tests/support/ErrorText.h"
 
 namespace tovrik {
 namespace {
 
-template <typename F>
-std::string ErrorText(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+using test::ErrorText;
 
 // The recorder chart as the teachers wrote it down: holes from the lowest pair up to the thumb.
 struct ChartRow {

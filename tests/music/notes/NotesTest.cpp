@@ -11,19 +11,12 @@
 #include "music/notes/Notes.h"
 #include "music/notes/RecorderType.h"
 #include "music/notes/Scales.h"
+#include "tests/support/ErrorText.h"
 
 namespace tovrik {
 namespace {
 
-template <typename F>
-std::string ErrorText(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+using test::ErrorText;
 
 // Wraps each key so a test sees which key was looked up.
 class LocalizedTextHook : public ::testing::Test {
