@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -167,6 +168,32 @@ void Selectable::OnDeselect(BaseEventData&) {
 }
 
 Selectable* Selectable::FindSelectable(Vector3 dir) const {
+    // Only the controls of the same screen or dialog: a dialog's arrows stay inside it.
+    const Canvas* ownCanvas = gameObject()->GetComponentInParent<Canvas>();
+    const Canvas* ownRoot = ownCanvas ? ownCanvas->rootCanvas() : nullptr;
+    std::vector<Selectable*> candidates;
+    for (Selectable* sel : allSelectables()) {
+        const Canvas* canvas = sel->gameObject()->GetComponentInParent<Canvas>();
+        if ((canvas ? canvas->rootCanvas() : nullptr) == ownRoot) candidates.push_back(sel);
+    }
+    return FindSelectableAmong(dir, candidates);
+}
+
+void Selectable::LinkAmong(const std::vector<Selectable*>& group) {
+    for (Selectable* s : group) {
+        if (!s) continue;
+        Navigation n;
+        n.mode = Navigation::Mode::Explicit;
+        const Quaternion r = s->transform()->rotation();
+        n.selectOnLeft = s->FindSelectableAmong(r * Vector3::left(), group);
+        n.selectOnRight = s->FindSelectableAmong(r * Vector3::right(), group);
+        n.selectOnUp = s->FindSelectableAmong(r * Vector3::up(), group);
+        n.selectOnDown = s->FindSelectableAmong(r * Vector3::down(), group);
+        s->navigation = n;
+    }
+}
+
+Selectable* Selectable::FindSelectableAmong(Vector3 dir, const std::vector<Selectable*>& candidates) const {
     dir = dir.normalized();
     RectTransform* rt = gameObject()->rectTransform();
     if (!rt) return nullptr;
@@ -177,8 +204,10 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
     Vector3 pos = rt->TransformPoint(edge);
     float maxScore = -std::numeric_limits<float>::infinity();
     Selectable* best = nullptr;
-    for (Selectable* sel : allSelectables()) {
-        if (sel == this || !sel->IsInteractable() || sel->navigation.mode == Navigation::Mode::None) continue;
+    for (Selectable* sel : candidates) {
+        if (!sel || sel == this || !sel->IsInteractable() || !sel->isActiveAndEnabled() ||
+            sel->navigation.mode == Navigation::Mode::None)
+            continue;
         RectTransform* srt = sel->gameObject()->rectTransform();
         if (!srt) continue;
         Vector3 center = srt->TransformPoint(Vector3(srt->rect().center()));

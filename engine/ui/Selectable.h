@@ -71,6 +71,11 @@ public:
 
     virtual void Select();
     virtual Selectable* FindSelectable(Vector3 dir) const;
+    // The nearest of the candidates in that direction (null: none there).
+    Selectable* FindSelectableAmong(Vector3 dir, const std::vector<Selectable*>& candidates) const;
+    // Explicit links within a group, each to its nearest neighbour of the group in each
+    // direction: the arrows then keep to the group (a menu over other controls).
+    static void LinkAmong(const std::vector<Selectable*>& group);
     virtual Selectable* FindSelectableOnLeft() const;
     virtual Selectable* FindSelectableOnRight() const;
     virtual Selectable* FindSelectableOnUp() const;

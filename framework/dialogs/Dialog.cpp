@@ -7,10 +7,15 @@
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/InputField.h"
 #include "framework/dialogs/DialogAnimation.h"
 #include "framework/dialogs/DialogClickBlocker.h"
 #include "framework/input/InputContextComponent.h"
+#include "framework/input/InputContext.h"
 #include "framework/input/InputContextManager.h"
 
 namespace tovrik {
@@ -52,6 +57,7 @@ void Dialog::Setup(Callback onConfirm, Callback onCancel, bool doAutoAnimate, in
     if (onConfirm) OnConfirm.Add(std::move(onConfirm));
     if (onCancel) OnCancel.Add(std::move(onCancel));
 
+    RegisterKeys();
     for (auto& w : wired_)
         if (w.owner) w.event->Remove(w.id);
     wired_.clear();
@@ -145,6 +151,9 @@ void Dialog::Open(int nFramesToWait, bool isInstant) {
 engine::Routine Dialog::DelayedOpen(int nFramesToWait, bool isInstant) {
     for (int i = 0; i < nFramesToWait; ++i) co_await engine::NextFrame{};
     SetIsInteractive(true);
+    // What the keys had chosen on the screen behind is out of their reach now.
+    if (engine::EventSystem* es = engine::EventSystem::current())
+        if (es->currentSelectedGameObject() && !ChosenControl()) es->SetSelectedGameObject(nullptr);
     if (DialogAnimation* animation = dialogAnimation.get()) animation->PlayOpen(isInstant);
     OnOpen.Invoke();
     delayedOpen_ = {};
@@ -201,6 +210,70 @@ void Dialog::Destroy() {
 void Dialog::OnDestroy() {
     isDoingEngineDestroy = true;
     if (!isDoingManualDestroy) Destroy();
+}
+
+// ---- Keys ----
+
+void Dialog::RegisterKeys() {
+    InputContextComponent* input = inputContext.get();
+    if (keysRegistered_ || !input || !input->Context()) return;
+    keysRegistered_ = true;
+    InputContext& context = *input->Context();
+    for (engine::KeyCode k : {engine::KeyCode::UpArrow, engine::KeyCode::DownArrow, engine::KeyCode::LeftArrow,
+                              engine::KeyCode::RightArrow})
+        context.AddKeyListener(k, KeyState::Down, KeyCallback(this, &Dialog::HandleArrowKey));
+    for (engine::KeyCode k : {engine::KeyCode::Return, engine::KeyCode::KeypadEnter})
+        context.AddKeyListener(k, KeyState::Down, KeyCallback(this, &Dialog::HandleEnterKey));
+    context.AddKeyListener(engine::KeyCode::Escape, KeyState::Down, KeyCallback(this, &Dialog::HandleEscapeKey));
+}
+
+engine::Selectable* Dialog::ChosenControl() const {
+    engine::EventSystem* es = engine::EventSystem::current();
+    engine::GameObject* chosen = es ? es->currentSelectedGameObject() : nullptr;
+    for (engine::GameObject* o = chosen; o; o = o->parent())
+        if (o == gameObject()) return chosen->GetComponent<engine::Selectable>();
+    return nullptr;
+}
+
+namespace {
+bool Usable(const engine::Selectable* s) { return s && s->isActiveAndEnabled() && s->IsInteractable(); }
+
+void Press(engine::Selectable* s) {
+    engine::BaseEventData data(engine::EventSystem::current());
+    engine::ExecuteEvents::Execute<engine::ISubmitHandler>(s->gameObject(), data, engine::ExecuteEvents::submitHandler);
+}
+}  // namespace
+
+bool Dialog::HandleArrowKey(engine::KeyCode, KeyState) {
+    engine::EventSystem* es = engine::EventSystem::current();
+    // Once one of its controls is chosen, the event system moves among them.
+    if (!IsInteractive() || !es || ChosenControl()) return true;
+    engine::Selectable* first = Usable(ConfirmButton.get()) ? ConfirmButton.get() : nullptr;
+    if (!first && DialogTransform)
+        for (engine::Selectable* s : DialogTransform->gameObject()->GetComponentsInChildren<engine::Selectable>())
+            if (Usable(s)) {
+                first = s;
+                break;
+            }
+    if (first) es->SetSelectedGameObject(first->gameObject());
+    return true;
+}
+
+bool Dialog::HandleEnterKey(engine::KeyCode, KeyState) {
+    // A chosen control was pressed by the event system already; Return in a text field ends
+    // the typing and answers the dialog.
+    if (!IsInteractive()) return true;
+    if (engine::Selectable* chosen = ChosenControl(); chosen && !dynamic_cast<engine::InputField*>(chosen)) return true;
+    if (!Usable(ConfirmButton.get())) return false;
+    Press(ConfirmButton.get());
+    return true;
+}
+
+bool Dialog::HandleEscapeKey(engine::KeyCode, KeyState) {
+    if (!IsInteractive()) return true;
+    if (Usable(CancelButton.get())) Press(CancelButton.get());
+    else Cancel();
+    return true;
 }
 
 bool Dialog::IsInteractive() const {

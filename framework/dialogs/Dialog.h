@@ -8,8 +8,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/input/KeyCode.h"
 #include "engine/routines/Routine.h"
 #include "framework/dialogs/DialogCompletionReason.h"
+#include "framework/input/KeyState.h"
 
 namespace engine {
 class Button;
@@ -17,6 +19,7 @@ class Camera;
 class Canvas;
 class GraphicRaycaster;
 class RectTransform;
+class Selectable;
 }  // namespace engine
 
 namespace tovrik {
@@ -98,6 +101,17 @@ private:
     void TakeStacks();
     void ReleaseStacks();
     std::vector<engine::Camera*> Cameras() const;
+
+    // The keys every dialog answers, after its own: the arrows choose among its controls (the
+    // first press picks the confirm button or the first control), Return presses the chosen
+    // one or else confirms, Escape cancels as a click beside the panel does.
+    void RegisterKeys();
+    bool HandleArrowKey(engine::KeyCode key, KeyState state);
+    bool HandleEnterKey(engine::KeyCode key, KeyState state);
+    bool HandleEscapeKey(engine::KeyCode key, KeyState state);
+    // The control chosen with the keys, when it is one of this dialog's.
+    engine::Selectable* ChosenControl() const;
+    bool keysRegistered_ = false;
 
     bool destroyOnEnd_ = true;
     int takenPriority_ = 0;

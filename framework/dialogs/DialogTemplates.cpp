@@ -1,5 +1,7 @@
 #include "framework/dialogs/DialogTemplates.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
@@ -38,6 +40,7 @@ using engine::Vector2;
 namespace {
 
 constexpr const char* kPanelSprite = "Textures/Menus/Dialog Panel";
+constexpr const char* kPlainPanelSprite = "Textures/Menus/Dialog Panel Plain";
 constexpr const char* kButtonSprite = "Textures/Menus/Button";
 constexpr const char* kBlockerSprite = "Textures/Menus/Click Blocker";
 constexpr const char* kSpinnerAtlas = "Textures/Menus/Loading Spinner";
@@ -52,11 +55,11 @@ GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
     return go;
 }
 
-// The title band: the top of every panel.
+// The title band: the top of a panel that has a title.
 constexpr float kTitleBand = 105;
 
-// A dialog's message: below the title band and above the buttons, shrinking rather than
-// spilling over either when it is long.
+// A dialog's message: inside the frame's rim and above the buttons, shrinking rather than
+// spilling over either when it is long. Without a title their frame has no band (SetTitle brings one).
 engine::TextUGUI* BodyText(engine::Transform* panel, Rect rect) {
     engine::TextUGUI* text = DialogTemplates::AddText(panel, "Text", rect, 40);
     DialogTemplates::FitText(text, 24);
@@ -65,9 +68,9 @@ engine::TextUGUI* BodyText(engine::Transform* panel, Rect rect) {
 
 engine::GameObject* Information(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<InformationDialog>("Information Dialog", parent, {900, 500});
+    DialogTemplates::WithoutTitleBand(d);
     engine::Transform* panel = d->DialogTransform.get();
-    // Clear of the band's lower rim by a gap.
-    d->dialogText = BodyText(panel, {0, -5, 800, 210});
+    d->dialogText = BodyText(panel, {0, 45, 800, 330});
     GameObject* buttons = CreateUI("Buttons", panel);
     DialogTemplates::PlaceCentered(buttons, {0, -170, 800, 110});
     d->buttonsParent = buttons;
@@ -80,8 +83,9 @@ engine::GameObject* Information(engine::Transform* parent) {
 
 engine::GameObject* Confirmation(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ConfirmationDialog>("Confirmation Dialog", parent, {1000, 520});
+    DialogTemplates::WithoutTitleBand(d);
     engine::Transform* panel = d->DialogTransform.get();
-    d->questionText = BodyText(panel, {0, 18, 900, 260});
+    d->questionText = BodyText(panel, {0, 50, 900, 340});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {-200, -170, 300, 100},
                                                   "Textures/Menus/Button", &label);
@@ -94,8 +98,9 @@ engine::GameObject* Confirmation(engine::Transform* parent) {
 
 engine::GameObject* Error(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<ErrorDialog>("Error Dialog", parent, {900, 500});
+    DialogTemplates::WithoutTitleBand(d);
     engine::Transform* panel = d->DialogTransform.get();
-    d->Text = BodyText(panel, {0, 5, 800, 230});
+    d->Text = BodyText(panel, {0, 45, 800, 330});
     d->Text->setColor({0.75f, 0.1f, 0.1f, 1});
     engine::TextUGUI* label = nullptr;
     d->ConfirmButton = DialogTemplates::AddButton(panel, "Confirm Button", {0, -170, 300, 100},
@@ -106,8 +111,9 @@ engine::GameObject* Error(engine::Transform* parent) {
 
 engine::GameObject* Loading(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<LoadingDialog>("Loading Dialog", parent, {900, 520});
+    DialogTemplates::WithoutTitleBand(d);
     engine::Transform* panel = d->DialogTransform.get();
-    d->dialogText = BodyText(panel, {0, 80, 800, 144});
+    d->dialogText = BodyText(panel, {0, 115, 800, 200});
     GameObject* symbol = CreateUI("Loading Symbol", panel);
     DialogTemplates::PlaceCentered(symbol, {0, -62, 128, 128});
     auto* spinner = symbol->AddComponent<engine::Image>();
@@ -126,7 +132,8 @@ engine::GameObject* Loading(engine::Transform* parent) {
 engine::GameObject* WithoutInteraction(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<InformationDialog_WithoutInteraction>(
         "Information Dialog Without Interaction", parent, {900, 400});
-    d->dialogText = BodyText(d->DialogTransform.get(), {0, -45, 800, 260});
+    DialogTemplates::WithoutTitleBand(d);
+    d->dialogText = BodyText(d->DialogTransform.get(), {0, 0, 800, 320});
     return d->gameObject();
 }
 
@@ -175,17 +182,25 @@ void DialogTemplates::WireFrame(Dialog* dialog, Vector2 panelSize) {
 
     GameObject* panelGo = CreateUI("Panel", root->transform());
     PlaceCentered(panelGo, {0, 0, panelSize.x, panelSize.y});
-    auto* panel = panelGo->AddComponent<engine::Image>();
-    panel->setSprite(LoadSprite(kPanelSprite));
-    // The frame and the title band keep their size on every dialog, drawn at twice the art's.
-    panel->type = engine::Image::Type::Sliced;
-    panel->pixelsPerUnitMultiplier = 0.5f;
+    SetPanelLook(panelGo->AddComponent<engine::Image>(), true);
     dialog->DialogTransform = panelGo->rectTransform();
 
     auto* animation = root->AddComponent<DialogAnimation>();
     animation->DialogTransform = panelGo->rectTransform();
     animation->BackgroundImage = background;
     dialog->dialogAnimation = animation;
+}
+
+void DialogTemplates::SetPanelLook(engine::Image* panel, bool titleBand) {
+    panel->setSprite(LoadSprite(titleBand ? kPanelSprite : kPlainPanelSprite));
+    // The frame and the title band keep their size on every dialog, drawn at twice the art's.
+    panel->type = engine::Image::Type::Sliced;
+    panel->pixelsPerUnitMultiplier = 0.5f;
+}
+
+void DialogTemplates::WithoutTitleBand(Dialog* dialog) {
+    engine::RectTransform* panel = dialog->DialogTransform.get();
+    if (auto* image = panel ? panel->gameObject()->GetComponent<engine::Image>() : nullptr) SetPanelLook(image, false);
 }
 
 engine::TextUGUI* DialogTemplates::AddText(engine::Transform* parent, const std::string& name, Rect rect,
@@ -220,6 +235,16 @@ engine::TextUGUI* DialogTemplates::SetTitle(Dialog& dialog, const std::string& k
     if (engine::Transform* existing = panel->Find("Title")) title = existing->gameObject()->GetComponent<engine::TextUGUI>();
     if (!title) {
         const Vector2 size = panel->rect().size();
+        // A title brings its band, and the message moves below it.
+        if (auto* image = panel->gameObject()->GetComponent<engine::Image>()) SetPanelLook(image, true);
+        if (engine::Transform* message = panel->Find("Text")) {
+            engine::RectTransform* rt = message->gameObject()->rectTransform();
+            const float limit = size.y / 2 - kTitleBand - 10;
+            const float bottom = rt->anchoredPosition().y - rt->sizeDelta().y / 2;
+            const float top = std::min(limit, rt->anchoredPosition().y + rt->sizeDelta().y / 2);
+            rt->setAnchoredPosition({rt->anchoredPosition().x, (top + bottom) / 2});
+            rt->setSizeDelta({rt->sizeDelta().x, std::max(0.0f, top - bottom)});
+        }
         // In the band's middle, inside the frame's rim at its top.
         title = AddText(panel, "Title", {0, size.y / 2 - kTitleBand / 2 - 17, size.x - 120, kTitleBand - 38}, 44);
         title->setEnableWordWrapping(false);

@@ -9,6 +9,7 @@
 namespace engine {
 class Button;
 class GameObject;
+class Image;
 class RectTransform;
 class ScrollRect;
 class Slider;
@@ -38,6 +39,11 @@ public:
         WireFrame(dialog, panelSize);
         return dialog;
     }
+
+    // The frame without its title band, for a dialog that has no title.
+    static void WithoutTitleBand(Dialog* dialog);
+    // The frame's look for a panel image: with the title band or without.
+    static void SetPanelLook(engine::Image* panel, bool titleBand);
 
     // Parts of a panel, in panel units (the canvas scales a 1920 by 1080 reference).
     static engine::TextUGUI* AddText(engine::Transform* parent, const std::string& name, engine::Rect rect,

@@ -55,6 +55,15 @@ ButtonAddons* ButtonAddons::AddTo(engine::GameObject* go, const std::string& too
     return addons;
 }
 
+void ButtonAddons::MapKeys(engine::GameObject* button, std::vector<engine::KeyCode> keys,
+                           InputContextComponent* context) {
+    ButtonAddons* addons = button ? button->GetComponent<ButtonAddons>() : nullptr;
+    if (!addons || !context) return;
+    addons->enableKeyMapping = true;
+    addons->keys = std::move(keys);
+    context->inputMappers.emplace_back(addons);
+}
+
 void ButtonAddons::Awake() {
     selectable_ = gameObject()->GetComponent<engine::Selectable>();
     if (enableAnimation && !targetTransform) targetTransform = transform();
@@ -83,15 +92,31 @@ void ButtonAddons::TweenScale(Vector2 scale) {
     engine::DOScale(t, ScaleVector(scale), animationDuration);
 }
 
+Vector2 ButtonAddons::RestingScale() const {
+    return isHovering_ || isSelected_ ? Vector2::Scale(baseScale, hoverScaleMultiplier) : baseScale;
+}
+
 void ButtonAddons::SetHover(bool on) {
     isHovering_ = on;
     if (isPressing_) return;
-    TweenScale(on ? Vector2::Scale(baseScale, hoverScaleMultiplier) : baseScale);
+    TweenScale(RestingScale());
 }
 
 void ButtonAddons::SetPressingOff() {
     isPressing_ = false;
-    TweenScale(isHovering_ ? Vector2::Scale(baseScale, hoverScaleMultiplier) : baseScale);
+    TweenScale(RestingScale());
+}
+
+void ButtonAddons::OnSelect(engine::BaseEventData& e) {
+    // A press selects the button too; only a choice made with the keys shows.
+    if (dynamic_cast<engine::PointerEventData*>(&e)) return;
+    isSelected_ = true;
+    if (enableAnimation && IsActive() && !isPressing_) TweenScale(RestingScale());
+}
+
+void ButtonAddons::OnDeselect(engine::BaseEventData&) {
+    isSelected_ = false;
+    if (enableAnimation && !isPressing_) TweenScale(RestingScale());
 }
 
 void ButtonAddons::OnPointerEnter(PointerEventData& e) {
@@ -207,6 +232,7 @@ void ButtonAddons::OnDisable() {
     // A press or hover cut short by the disable is over.
     isPressing_ = false;
     isHovering_ = false;
+    isSelected_ = false;
 }
 
 // Shortcuts.

@@ -27,6 +27,7 @@ class Transform;
 
 namespace tovrik {
 
+class InputContextComponent;
 
 struct PitchRange {
     float MinPitch = ButtonAddonsConfiguration::DefaultMinPitch;
@@ -40,6 +41,8 @@ class ButtonAddons : public engine::Component,
                      public engine::IPointerUpHandler,
                      public engine::IPointerClickHandler,
                      public engine::ISubmitHandler,
+                     public engine::ISelectHandler,
+                     public engine::IDeselectHandler,
                      public IPointerLongPressHandler,
                      public IInputMapper {
 public:
@@ -76,6 +79,8 @@ public:
     // The add-ons a button of the game's screens wears: the button sounds, the hover and press
     // scale, and a localized tooltip when a key is given. Added during the object's construction.
     static ButtonAddons* AddTo(engine::GameObject* go, const std::string& tooltipKey = {});
+    // Keys that press the button (its add-ons registered on the screen's input context).
+    static void MapKeys(engine::GameObject* button, std::vector<engine::KeyCode> keys, InputContextComponent* context);
 
     // The record the shortcuts send (made on first use).
     engine::PointerEventData& EventData();
@@ -89,6 +94,9 @@ public:
     void OnPointerUp(engine::PointerEventData& e) override;
     void OnPointerClick(engine::PointerEventData& e) override;
     void OnSubmit(engine::BaseEventData& e) override;
+    // Chosen with the keys: grown as under the pointer, so the player sees which one Return presses.
+    void OnSelect(engine::BaseEventData& e) override;
+    void OnDeselect(engine::BaseEventData& e) override;
     void OnPointerLongPress(engine::PointerEventData& e) override;
 
     void Register(IInputContext& context) override;
@@ -104,6 +112,7 @@ private:
     bool IsActive() const;
     void SetHover(bool on);
     void SetPressingOff();
+    engine::Vector2 RestingScale() const;
     void TweenScale(engine::Vector2 scale);
     engine::Vector3 ScaleVector(engine::Vector2 s) const;
     void PlaySound(const std::function<void()>& own, const engine::AudioClipPtr& clip,
@@ -127,7 +136,7 @@ private:
 
     engine::Ref<engine::Selectable> selectable_;
     bool canExit_ = false, canRelease_ = false, canClick_ = false;
-    bool isHovering_ = false, isPressing_ = false;
+    bool isHovering_ = false, isPressing_ = false, isSelected_ = false;
     engine::RoutineHandle waitForHoverDelayRoutine_;
     std::unique_ptr<engine::PointerEventData> eventData_;
     // The context is held weakly when its owner is known, so a context that went first is not touched.

@@ -5,6 +5,7 @@
 #include "engine/core/Templates.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/events/Events.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneLoader.h"
@@ -106,6 +107,14 @@ void PauseMenuController::OnPauseButtonClick() {
     isPauseMenuOpen = true;
     if (inputContext) inputContext->Enable();
     ShowAnimation();
+    // The arrows keep to the menu's items and start on Resume.
+    std::vector<engine::Selectable*> items;
+    if (engine::Transform* parent = TweensParent.get())
+        for (engine::Selectable* s : parent->gameObject()->GetComponentsInChildren<engine::Selectable>())
+            if (s->isActiveAndEnabled()) items.push_back(s);
+    engine::Selectable::LinkAmong(items);
+    if (engine::EventSystem* es = engine::EventSystem::current(); es && resumeButton)
+        es->SetSelectedGameObject(resumeButton->gameObject());
     CancelCountdown();
     GameController::PauseSong();
     Events::Raise(GamePauseEvent{});

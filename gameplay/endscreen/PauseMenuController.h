@@ -34,6 +34,7 @@ public:
     engine::Ref<engine::Transform> TweensParent;
     engine::Ref<engine::Image> clickBlocker;
     engine::Ref<engine::TextUGUI> songTitleText;
+    engine::Ref<engine::Button> resumeButton;
     engine::Ref<engine::Button> musicListButton;
     engine::Ref<engine::Button> musicListDLCButton;
     engine::Ref<engine::TextUGUI> countdownText;

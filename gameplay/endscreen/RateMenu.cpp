@@ -10,6 +10,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/ui/TextUGUI.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "framework/localization/Language.h"
@@ -172,10 +173,8 @@ void RateMenu::RegisterTemplate() {
         using engine::GameObject;
         GameObject* root = GameObject::CreateUI("Rate Menu", parent);
         root->rectTransform()->setSizeDelta({900, 560});
-        auto* panel = root->AddComponent<engine::Image>();
-        panel->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Dialog Panel"));
-        panel->type = engine::Image::Type::Sliced;
-        panel->pixelsPerUnitMultiplier = 0.5f;
+        // The question is the heading: a frame without a title band.
+        DialogTemplates::SetPanelLook(root->AddComponent<engine::Image>(), false);
         const engine::Color ink{0.227f, 0.141f, 0.094f, 1};
         auto fitting = [](engine::TextUGUI* t, float size, float min) {
             t->setFontSize(size);
@@ -187,9 +186,9 @@ void RateMenu::RegisterTemplate() {
             t->raycastTarget = false;
         };
         GameObject* text = GameObject::CreateUI("Text", root->transform());
-        // Between the title band (the top 144 units) and the buttons.
-        text->rectTransform()->setAnchoredPosition({120, 50});
-        text->rectTransform()->setSizeDelta({580, 150});
+        // Above the buttons, clear of the frame's rim.
+        text->rectTransform()->setAnchoredPosition({120, 110});
+        text->rectTransform()->setSizeDelta({580, 200});
         auto* label = text->AddComponent<engine::TextUGUI>();
         fitting(label, 38, 24);
         label->setColor(ink);

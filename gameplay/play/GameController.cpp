@@ -73,6 +73,8 @@ void GameController::PauseSong() {
     if (!c) return;
     c->isGameFrozen = true;
     if (c->songAudio) c->Pause();
+    // The song's title shows at its start only, not under the pause menu.
+    c->songTitlePopupTween.Complete(true);
 }
 
 void GameController::ResumeSong() {

@@ -328,6 +328,9 @@ void BuildPauseMenu(GameController* c, Transform* hud) {
     auto* pause = controllerGo->AddComponent<PauseMenuController>();
     auto* context = controllerGo->AddComponent<InputContextComponent>();
     context->enableOnAwake = false;
+    // Over the song's own keys while it is open.
+    context->priority = InputContextPriority::Level1;
+    context->isExclusive = true;
     // Behind the menu's items; in front of them while a side menu is open.
     GameObject* blockerGo = Rect("Click Blocker", controllerGo->transform(), {0.5f, 0.5f}, {0, 0}, {8000, 8000});
     auto* blocker = ImageOn(blockerGo, nullptr);
@@ -344,8 +347,9 @@ void BuildPauseMenu(GameController* c, Transform* hud) {
     };
     pause->songTitleText.Reset(
         Label("Song Title", items->transform(), {0.5f, 1}, {0, -50}, {1200, 100}, 64, engine::Color::white()));
-    MakeButton("Resume", items->transform(), {0.5f, 0.5f}, {0, 90}, {240, 240}, "Button Play",
-               call(&PauseMenuController::OnPlayButtonClick));
+    pause->resumeButton.Reset(MakeButton("Resume", items->transform(), {0.5f, 0.5f}, {0, 90}, {240, 240}, "Button Play",
+                                         call(&PauseMenuController::OnPlayButtonClick)));
+    ButtonAddons::MapKeys(pause->resumeButton->gameObject(), {engine::KeyCode::Escape}, context);
     MakeButton("Retry", items->transform(), {0.5f, 0.5f}, {-330, 90}, {180, 180}, "Button Restart",
                call(&PauseMenuController::OnRetryButtonClick));
     MakeButton("Options", items->transform(), {0.5f, 0.5f}, {330, 90}, {180, 180}, "Button Options",
@@ -367,8 +371,12 @@ void BuildPauseMenu(GameController* c, Transform* hud) {
     engine::TextUGUI* countdown = Label("Countdown", hud, {0.5f, 0.5f}, {0, 0}, {450, 450}, 240, kInk);
     countdown->gameObject()->SetActive(false);
     GameObject* pauseParent = Rect("Pause Button Parent", hud, {0, 1}, {80, -80}, {120, 120});
-    MakeButton("Pause Button", pauseParent->transform(), {0.5f, 0.5f}, {0, 0}, {120, 120}, "Button Pause",
-               call(&PauseMenuController::OnPauseButtonClick));
+    engine::Button* pauseButton = MakeButton("Pause Button", pauseParent->transform(), {0.5f, 0.5f}, {0, 0}, {120, 120},
+                                             "Button Pause", call(&PauseMenuController::OnPauseButtonClick));
+    // Escape pauses; its context follows the button, shown only while the song plays.
+    auto* songKeys = pauseParent->AddComponent<InputContextComponent>();
+    songKeys->autoEnableAndDisable = true;
+    ButtonAddons::MapKeys(pauseButton->gameObject(), {engine::KeyCode::Escape}, songKeys);
     c->ObjectsToDisable.emplace_back(pauseParent);
     pause->PauseButtonParent.Reset(pauseParent->transform());
     pause->PauseMenu.Reset(menu);

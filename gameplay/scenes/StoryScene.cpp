@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextUGUI.h"
 #include "framework/localization/Language.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/scenes/SceneId.h"
 #include "framework/localization/LocalizedText.h"
 #include "framework/widgets/ButtonAddons.h"
@@ -80,8 +81,14 @@ void BuildScene(engine::Scene&) {
     auto* questionGroup = question->AddComponent<engine::CanvasGroup>();
     GameObject* panel = SceneUI::Node("Panel", question->transform(), {0, 0, 1200, 620});
     SceneUI::AddImage(panel, "Textures/Menus/Dialog Panel");
-    LocalizedText::AddTo(SceneUI::AddText(panel->transform(), "Question Text", {0, 120, 1050, 280}, 48)->gameObject(),
-                         "tovrik/story/question");
+    // The question is the title, in the band; below it, that the answer can change later.
+    engine::TextUGUI* heading = SceneUI::AddText(panel->transform(), "Question Text", {0, 222, 1050, 90}, 48);
+    heading->setEnableWordWrapping(false);
+    DialogTemplates::FitText(heading, 28);
+    LocalizedText::AddTo(heading->gameObject(), "tovrik/story/question");
+    engine::TextUGUI* hint = SceneUI::AddText(panel->transform(), "Question Hint", {0, 40, 1050, 190}, 40);
+    DialogTemplates::FitText(hint, 24);
+    LocalizedText::AddTo(hint->gameObject(), "tovrik/story/question-hint");
     auto* recorder = ChoiceButton(panel->transform(), "Recorder Choice Button", {-270, -170, 460, 130},
                                   "Textures/Menus/Button", "tovrik/story/recorder-choice");
     auto* noRecorder = ChoiceButton(panel->transform(), "No Recorder Choice Button", {270, -170, 460, 130},

@@ -6,6 +6,7 @@
 #include "engine/tween/Shortcuts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/dialogs/DialogKinds.h"
 #include "framework/localization/Language.h"
 #include "framework/scenes/SceneLoader.h"
@@ -57,6 +58,9 @@ void StorySceneController::OnEnd(bool wasForced) {
     if (uiCanvasGroup) uiCanvasGroup->setAlpha(0);
     if (uiParent) uiParent->SetActive(true);
     if (uiCanvasGroup) engine::DOFade(uiCanvasGroup.get(), 1.0f, QuestionFadeDuration);
+    // The keys start on the first answer: the arrows change it, Return gives it.
+    if (engine::EventSystem* es = engine::EventSystem::current(); es && recorderChoiceButton)
+        es->SetSelectedGameObject(recorderChoiceButton->gameObject());
 }
 
 void StorySceneController::OnRecorderChoice() { Choose(GameInputType::Recorder); }

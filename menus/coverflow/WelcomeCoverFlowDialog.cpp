@@ -24,6 +24,8 @@ WelcomeCoverFlowDialog* WelcomeCoverFlowDialog::Create(const std::string& text, 
 
 engine::GameObject* WelcomeCoverFlowDialog::BuildTemplate(engine::Transform* parent) {
     auto* d = DialogTemplates::BuildFrame<WelcomeCoverFlowDialog>("Welcome CoverFlow Dialog", parent, {1560, 1000});
+    // Its text carries its own heading.
+    DialogTemplates::WithoutTitleBand(d);
     engine::Transform* panel = d->DialogTransform.get();
     // The text sizes its own parts (large), so its box is drawn at 0.8 to keep a title on one
     // line; the base size only spaces the blank lines between the parts.

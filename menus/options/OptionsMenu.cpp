@@ -274,10 +274,8 @@ GameObject* BuildOptionsMenu(engine::Transform* parent) {
     if (auto* addons = back->gameObject()->GetComponent<ButtonAddons>()) {
         addons->SetEnableTooltip(true);
         addons->SetTranslationID("back");
-        addons->enableKeyMapping = true;
-        addons->keys = {engine::KeyCode::Escape};
-        if (InputContextComponent* ctx = o->inputContext.get()) ctx->inputMappers.emplace_back(addons);
     }
+    ButtonAddons::MapKeys(back->gameObject(), {engine::KeyCode::Escape}, o->inputContext.get());
     o->versionText = Label(bottom->transform(), "Version", {520, 0, 220, 40}, 24);
     // On the bottom roll, in sight whichever row the player has scrolled to.
     engine::TextUGUI* warning = Localized(Label(bottom->transform(), "Restart Warning", {-110, 0, 980, 72}, 28),

@@ -327,6 +327,9 @@ void BuildScene(engine::Scene&) {
     controller->globalObjectsParent = engine::Ref<Transform>(global->transform());
     controller->sceneBackButton = engine::Ref<engine::Button>(
         SceneButton(global->transform(), "Back Button", {0, 1}, {70, -70}, "Button Back"));
+    // Escape goes back to the main menu, as the arrow does.
+    ButtonAddons::MapKeys(controller->sceneBackButton->gameObject(), {engine::KeyCode::Escape},
+                          global->AddComponent<InputContextComponent>());
     controller->switchToRecorderModeButton = engine::Ref<engine::Button>(
         SceneButton(global->transform(), "Switch To Recorder Mode Button", {1, 1}, {-70, -70}, "Button Orange"));
     controller->dlcListButton = engine::Ref<engine::Button>(

@@ -111,6 +111,13 @@ void LanguageChooserDialog::RegisterTemplates() {
     });
     engine::Templates::Register(kTemplatePath, [](engine::Transform* parent) {
         auto* d = DialogTemplates::BuildFrame<LanguageChooserDialog>("Languages Menu Dialog", parent, {1200, 760});
+        // No language is chosen yet when it first shows: a globe says what it is about in any.
+        GameObject* globe = GameObject::CreateUI("Globe", d->DialogTransform.get());
+        globe->layer = DialogTemplates::kUILayer;
+        DialogTemplates::PlaceCentered(globe, {0, 292, 86, 86});
+        auto* globeImage = globe->AddComponent<engine::Image>();
+        globeImage->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/Globe"));
+        globeImage->raycastTarget = false;
         GameObject* list = GameObject::CreateUI("Languages", d->DialogTransform.get());
         list->layer = DialogTemplates::kUILayer;
         // Under the title band (the panel's top 130 units), room for five rows.

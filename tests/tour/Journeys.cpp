@@ -9,6 +9,8 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UI.h"
 #include "framework/dialogs/Dialog.h"
@@ -367,6 +369,12 @@ void Lesson(Journey& j) {
     j.Click("Pause Button");
     j.Settle(1.0);
     j.Shoot("pause-menu");
+    j.Click("Sheet");
+    j.Settle(1.5);
+    j.Shoot("pause-sheet-music");
+    ClickBelow(j, "Music Sheet Menu", "Sheet Back Button");
+    j.Until([] { return GameObject::Find("Music Sheet Menu") == nullptr; }, "the sheet music to close", 5);
+    j.Settle(0.5);
     const float pausedAt = GameController::instance()->SongTime();
     j.ClickExpecting(
         "Resume", [pausedAt] { return GameController::instance() && GameController::instance()->SongTime() > pausedAt + 0.5f; },
@@ -450,6 +458,115 @@ void Ending(Journey& j) {
     j.Shoot("credits");
 }
 
+// ---- The keyboard alone ----
+
+GameObject* Chosen() {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+}
+
+// Moves the keys' choice to a control with the arrows, towards it from wherever it is.
+void ChooseWithArrows(Journey& j, GameObject* target, const std::string& what) {
+    if (!target) j.Fail("no " + what + " to choose with the keys in scene \"" + Journey::ActiveScene() + "\"");
+    for (int i = 0; i < 30 && Chosen() != target; ++i) {
+        KeyCode key = KeyCode::DownArrow;
+        const auto from = Chosen() ? engine::UI::ScreenPointOf(Chosen()) : std::nullopt;
+        const auto to = engine::UI::ScreenPointOf(target);
+        if (from && to) {
+            const float dx = to->x - from->x, dy = to->y - from->y;
+            key = std::abs(dx) > std::abs(dy) ? (dx > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow)
+                                              : (dy > 0 ? KeyCode::UpArrow : KeyCode::DownArrow);
+        }
+        j.Key(key);
+    }
+    if (Chosen() != target) j.Fail("the arrows do not reach " + what + " in scene \"" + Journey::ActiveScene() + "\"");
+}
+
+void PressWithKeys(Journey& j, GameObject* target, const std::string& what) {
+    ChooseWithArrows(j, target, what);
+    j.Key(KeyCode::Return);
+}
+
+// A new player with the keys only: the language, the privacy policy, a name, the story.
+void KeysFirstRun(Journey& j) {
+    Game::Start();
+    j.WaitDialog("Languages Menu Dialog");
+    ChooseWithArrows(j, GameObject::Find("Language Item " + LanguageTypeExtensions::ToZoneName(j.options().zone)),
+                     "the language");
+    j.Settle(0.3);
+    j.Shoot("keys-language-chooser");
+    j.Key(KeyCode::Return);
+
+    j.WaitDialog("Privacy Policy Dialog");
+    PressWithKeys(j, GameObject::Find("Privacy Policy Dialog/Panel/Accept Toggle"), "the accept box");
+    PressWithKeys(j, GameObject::Find("Privacy Policy Dialog/Panel/Confirm Button"), "the confirm button");
+
+    j.WaitScene(SceneId::OpeningLogos);
+    j.Key(KeyCode::Escape);
+    j.WaitDialog("Username Input Dialog", 60);
+    // Chosen, the field takes the typing; Return gives the name.
+    ChooseWithArrows(j, GameObject::Find("Username Input Dialog/Panel/Input Field"), "the name field");
+    j.host().TypeText("Ada");
+    j.host().Step(2);
+    j.Key(KeyCode::Return);
+    j.Until([] { return GameObject::Find("Username Input Dialog") == nullptr; }, "the name to be taken by Return", 5);
+    j.WaitScene(SceneId::MainMenu);
+    WaitMainMenuReady(j);
+    ChooseWithArrows(j, GameObject::Find("Main Menu Canvas/Menu Buttons/Start Button"), "the start button");
+    j.Settle(0.3);
+    j.Shoot("keys-main-menu");
+    j.Key(KeyCode::Return);
+
+    j.WaitScene(SceneId::Story);
+    for (int page = 0; page < 8 && !GameObject::Find("Story Canvas/Question"); ++page) {
+        j.Settle(0.5);
+        j.Key(KeyCode::RightArrow);
+    }
+    j.Until([] { return GameObject::Find("Story Canvas/Question") != nullptr; }, "the story's question", 5);
+    j.Settle(1.0);
+    j.Shoot("keys-story-question");
+    PressWithKeys(j, GameObject::Find("Story Canvas/Question/Panel/Recorder Choice Button"), "the recorder answer");
+    j.WaitScene(SceneId::MusicSelection);
+    j.Settle(2.0);
+    j.Shoot("keys-song-list");
+    j.Key(KeyCode::Escape);
+    j.WaitScene(SceneId::MainMenu);
+}
+
+// A returning player with the keys only: to a song, its pause menu, and back to the main menu.
+void KeysSong(Journey& j) {
+    j.MakeProfile("Ada", [](UserProfile& p) { Advance(p, 1); });
+    j.StartAs("Ada");
+    WaitMainMenuReady(j);
+    PressWithKeys(j, GameObject::Find("Main Menu Canvas/Menu Buttons/Start Button"), "the start button");
+    j.WaitScene(SceneId::MusicSelection);
+    j.Settle(2.0);
+    j.Key(KeyCode::DownArrow);
+    j.Key(KeyCode::Return);
+    j.Until([] { return Journey::ActiveScene() == SceneIdExtensions::ToSceneName(SceneId::GameTowerAnimation) ||
+                        Journey::ActiveScene() == GameScene::SceneName; },
+            "a song chosen with Return", 30);
+    if (Journey::ActiveScene() != GameScene::SceneName) {
+        j.Settle(0.5);
+        j.Key(KeyCode::Return);
+    }
+    j.Until([] { return Journey::ActiveScene() == GameScene::SceneName && GameController::instance() &&
+                        GameController::instance()->IsPlaying(); },
+            "the song to start", 60);
+    j.Settle(1.0);
+    j.Key(KeyCode::Escape);
+    j.Until([] { return GameController::instance() && !GameController::instance()->IsPlaying(); }, "Escape to pause", 5);
+    j.Settle(1.0);
+    j.Shoot("keys-pause-menu");
+    PressWithKeys(j, GameObject::Find("Playlist"), "the song list button");
+    j.WaitScene(SceneId::MusicSelection);
+    j.Settle(2.0);
+    j.Key(KeyCode::Escape);
+    j.WaitScene(SceneId::MainMenu);
+    WaitMainMenuReady(j);
+    j.Shoot("keys-back-at-main-menu");
+}
+
 }  // namespace
 
 const std::vector<Chapter>& Chapters() {
@@ -466,11 +583,14 @@ const std::vector<Chapter>& Chapters() {
         {"songs", {"song-list-top", "song-list-middle", "song-list-end", "cover-flow"}, &Songs},
         {"lesson",
          {"finger-chart", "finger-explanation", "finger-exercise", "finger-learned", "tower-cut-scene", "play-start",
-          "play-mid-song", "training-popup", "pause-menu"},
+          "play-mid-song", "training-popup", "pause-menu", "pause-sheet-music"},
          &Lesson},
         {"results", {"rating-prompt", "end-screen-won", "end-screen-lost"}, &Results},
         {"no microphone", {"no-microphone-dialog", "no-microphone-error"}, &NoMicrophone, false},
         {"ending", {"game-completed", "game-completed-certificate", "credits"}, &Ending},
+        {"keys first run", {"keys-language-chooser", "keys-main-menu", "keys-story-question", "keys-song-list"},
+         &KeysFirstRun},
+        {"keys song", {"keys-pause-menu", "keys-back-at-main-menu"}, &KeysSong},
     };
     return chapters;
 }

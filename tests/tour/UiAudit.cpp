@@ -6,6 +6,8 @@
 #include <map>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Sprite.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -242,6 +244,40 @@ void AuditImage(engine::Image* image, const AuditSettings& s, std::vector<Fault>
     out.push_back({Check::BlankPicture, PathOf(go), "a white " + Describe(box)});
 }
 
+// A dialog frame drawn with its title band (the art's rows 16 to 72 of 320, between its side
+// rims) must show something there: a title or a picture.
+void AuditTitleBand(engine::Image* panel, std::vector<Fault>& out) {
+    static const std::shared_ptr<engine::Sprite> banded =
+        engine::Resources::Load<engine::Sprite>("Textures/Menus/Dialog Panel");
+    const std::shared_ptr<engine::Sprite>& sprite = panel->activeSprite();
+    engine::Canvas* canvas = panel->canvas();
+    engine::RectTransform* rt = panel->rectTransform();
+    if (!sprite || sprite != banded || !canvas || !rt || panel->depth() < 0) return;
+    if (engine::CanvasGroup::InheritedAlpha(panel->gameObject()) * panel->color().a < 0.5f) return;
+    const Rect r = rt->rect();
+    const float unit = panel->type == engine::Image::Type::Sliced
+                           ? 100.0f / sprite->pixelsPerUnit() / panel->pixelsPerUnitMultiplier
+                           : r.height / sprite->rect().height;
+    const engine::Camera* cam = CameraOf(canvas);
+    const Rect band = ToScreen(rt, cam, Rect::MinMaxRect(r.xMin() + 40 * unit, r.yMax() - 72 * unit,
+                                                         r.xMax() - 40 * unit, r.yMax() - 16 * unit));
+    if (band.width < 1 || band.height < 1) return;  // scaled away
+    if (HiddenByAnotherCanvas(Intersect(band, ScreenBounds()), canvas->rootCanvas())) return;
+    auto inBand = [&](const engine::Graphic* g) {
+        if (g == panel || !g->isActiveAndEnabled() || g->depth() < 0 || !g->canvas() ||
+            g->canvas()->rootCanvas() != canvas->rootCanvas())
+            return false;
+        if (engine::CanvasGroup::InheritedAlpha(g->gameObject()) * g->color().a < kVisibleAlpha) return false;
+        const engine::RectTransform* grt = g->rectTransform();
+        return grt && band.Contains(ToScreen(grt, cam, grt->rect()).center());
+    };
+    for (auto* text : canvas->rootCanvas()->gameObject()->GetComponentsInChildren<engine::TextUGUI>())
+        if (HasContent(text->text()) && inBand(text)) return;
+    for (auto* image : canvas->rootCanvas()->gameObject()->GetComponentsInChildren<engine::Image>())
+        if (image->activeSprite() && inBand(image)) return;
+    out.push_back({Check::EmptyTitle, PathOf(panel->gameObject()), "nothing in its title band " + Describe(band)});
+}
+
 // An interactive control as the pointer sees it.
 struct Control {
     engine::Selectable* selectable;
@@ -384,6 +420,7 @@ const char* CheckName(Check check) {
         case Check::Overlap: return "overlap";
         case Check::Unreachable: return "unreachable";
         case Check::ClickIgnored: return "click-ignored";
+        case Check::EmptyTitle: return "empty-title";
     }
     return "?";
 }
@@ -403,8 +440,10 @@ std::vector<Fault> AuditScreen(const AuditSettings& settings) {
             if (text->isActiveAndEnabled() && text->canvas() && text->canvas()->rootCanvas() == canvas)
                 AuditText(text, settings, out);
         for (engine::Image* image : canvas->gameObject()->GetComponentsInChildren<engine::Image>())
-            if (image->isActiveAndEnabled() && image->canvas() && image->canvas()->rootCanvas() == canvas)
+            if (image->isActiveAndEnabled() && image->canvas() && image->canvas()->rootCanvas() == canvas) {
                 AuditImage(image, settings, out);
+                AuditTitleBand(image, out);
+            }
     }
     AuditControls(settings, out);
     return out;

@@ -25,6 +25,7 @@ enum class Check {
     Overlap,        // two controls of one canvas overlap
     Unreachable,    // a control the pointer cannot hit at its middle
     ClickIgnored,   // a click a player makes did not do what it shows
+    EmptyTitle,     // a dialog frame's title band with nothing in it
 };
 
 const char* CheckName(Check check);

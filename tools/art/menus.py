@@ -209,6 +209,12 @@ def register():
     add(M + "Dialog Panel", 512, 320, rect(8, 16, 496, 296, CREAM, rx=32, sw=6) + rect(8, 16, 496, 56, "#E78137",
                                                                                       rx=28, sw=6) +
         rect(8, 44, 496, 28, "#E78137", sw=0) + line(8, 72, 504, 72, sw=6), border=(40, 40, 40, 78))
+    # The same frame without the title band, for dialogs that have no title.
+    add(M + "Dialog Panel Plain", 512, 320, rect(8, 16, 496, 296, CREAM, rx=32, sw=6), border=(40, 40, 40, 40))
+    # The language chooser's heading, shown before any language is chosen: a globe.
+    add(M + "Globe", 96, 96, circle(48, 48, 40, "#6EC3E8", sw=5) + ellipse(48, 48, 17, 40, "none", sw=4) +
+        line(48, 8, 48, 88, sw=4) + line(8, 48, 88, 48, sw=4) +
+        path("M15,28 C35,34 61,34 81,28", sw=4) + path("M15,68 C35,62 61,62 81,68", sw=4))
     add(M + "Click Blocker", 16, 16, rect(0, 0, 16, 16, INK, sw=0, opacity=0.6))
     add(M + "Row", 512, 80, rect(4, 4, 504, 72, "#FFF9EC", rx=20, sw=4), border=(26, 26, 26, 26))
     add(M + "Row Selected", 512, 80, rect(4, 4, 504, 72, "#FFE3A3", rx=20, sw=5, stroke="#E78137"),

@@ -215,11 +215,30 @@ private:
                 for (int k : {2, 3}) whole(tile[k].x, i + 1 < across);
                 for (int k : {0, 3}) whole(tile[k].y, j > 0);
                 for (int k : {1, 2}) whole(tile[k].y, j + 1 < up);
-                AppendPolygon(tile, ClipToPicture(tile, 4), sc, across * up > 1);
+                const int n = ClipToPicture(tile, 4);
+                // The fan's middle on a whole pixel too, its texture point where it lands: SDL
+                // would cut it to a whole pixel and map the picture a pixel off around it.
+                Corner middle{0, 0, 0, 0};
+                const Corner* fanMiddle = nullptr;
+                if (upright && n >= 3 && quad[0].x != quad[3].x && quad[0].y != quad[1].y) {
+                    float mx = 0, my = 0, x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+                    for (int k = 0; k < n; ++k) {
+                        mx += tile[k].x / float(n), my += tile[k].y / float(n);
+                        x0 = std::min(x0, tile[k].x), x1 = std::max(x1, tile[k].x);
+                        y0 = std::min(y0, tile[k].y), y1 = std::max(y1, tile[k].y);
+                    }
+                    if (std::round(mx) > x0 && std::round(mx) < x1) mx = std::round(mx);
+                    if (std::round(my) > y0 && std::round(my) < y1) my = std::round(my);
+                    middle = at((mx - quad[0].x) / (quad[3].x - quad[0].x), (my - quad[0].y) / (quad[1].y - quad[0].y));
+                    middle.x = mx, middle.y = my;
+                    fanMiddle = &middle;
+                }
+                AppendPolygon(tile, n, sc, across * up > 1, fanMiddle);
             }
     }
 
-    void AppendPolygon(const Corner* polygon, int n, SDL_Color colour, bool tiled = false) {
+    void AppendPolygon(const Corner* polygon, int n, SDL_Color colour, bool tiled = false,
+                       const Corner* fanMiddle = nullptr) {
         if (n < 3) return;
         const int base = int(vertices_.size());
         auto add = [&](const Corner& c) {
@@ -241,7 +260,7 @@ private:
             middle.x += polygon[i].x / float(n), middle.y += polygon[i].y / float(n);
             middle.u += polygon[i].u / float(n), middle.v += polygon[i].v / float(n);
         }
-        add(middle);
+        add(fanMiddle ? *fanMiddle : middle);
         for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {base + n, base + i, base + (i + 1) % n});
     }
 

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -217,7 +219,7 @@ TEST_F(Dialogs, LabelsComeFromTheGivenTextTheProviderOrStayEmpty) {
     EXPECT_EQ(info->Text(), "i");
 }
 
-TEST_F(Dialogs, ALongMessageStaysBetweenTheTitleBandAndTheButtons) {
+TEST_F(Dialogs, ALongMessageStaysInsideTheFrameAndAboveTheButtons) {
     const std::string text =
         "No microphone found. Please connect a microphone and check that the game may use it.\n\n"
         "Do you want to try again?";
@@ -251,14 +253,46 @@ TEST_F(Dialogs, ALongMessageStaysBetweenTheTitleBandAndTheButtons) {
         const float unit = panel->lossyScale().y;
         const auto [panelBottom, panelTop] = box(panel->gameObject());
         const auto [bottom, top] = box(c.message->gameObject());
-        EXPECT_LE(top, panelTop - 105 * unit + 0.01f) << c.kind << ": into the title band";
+        EXPECT_LE(top, panelTop - 30 * unit + 0.01f) << c.kind << ": over the frame's rim";
+        EXPECT_EQ(c.dialog->DialogTransform->gameObject()->GetComponent<engine::Image>()->sprite(),
+                  engine::Resources::Load<engine::Sprite>("Textures/Menus/Dialog Panel Plain"))
+            << c.kind << ": no title, so no title band";
         EXPECT_GE(bottom, panelBottom - 0.01f) << c.kind;
         for (engine::GameObject* b : c.below) EXPECT_GE(bottom, box(b).second - 0.01f) << c.kind << ": over " << b->name();
         EXPECT_FALSE(c.message->textInfo().overflows) << c.kind << ": the text shrinks to its box";
     }
 }
 
-// A title fills the band the frame keeps at the top of every panel, in the player's language.
+// The keys alone answer a dialog: Return confirms, Escape cancels, and the arrows choose a
+// button (the first press the confirm button) that Return then presses.
+TEST_F(Dialogs, TheKeysChooseAButtonAndAnswer) {
+    using engine::KeyCode;
+    struct Case {
+        std::vector<KeyCode> keys;
+        int confirms, cancels;
+    };
+    const Case cases[] = {
+        {{KeyCode::Return}, 1, 0},
+        {{KeyCode::Escape}, 0, 1},
+        {{KeyCode::DownArrow, KeyCode::Return}, 1, 0},
+        {{KeyCode::RightArrow, KeyCode::RightArrow, KeyCode::Return}, 0, 1},
+        {{KeyCode::RightArrow, KeyCode::RightArrow, KeyCode::LeftArrow, KeyCode::Return}, 1, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        int confirms = 0, cancels = 0;
+        Ref<Dialog> d(ConfirmationDialog::Create("Sure?", [&] { ++confirms; }, [&] { ++cancels; }));
+        ASSERT_TRUE(host.StepUntil([&] { return d && d->IsInteractive(); }, 30));
+        for (KeyCode k : cases[i].keys) {
+            host.PressKey(k);
+            host.Step(2);
+        }
+        EXPECT_TRUE(host.StepUntil([&] { return !d; }, 60)) << "case " << i << " ended the dialog";
+        EXPECT_EQ(confirms, cases[i].confirms) << "case " << i;
+        EXPECT_EQ(cancels, cases[i].cancels) << "case " << i;
+    }
+}
+
+// A title brings the frame's band and sits in it, in the player's language.
 TEST_F(Dialogs, ATitleSitsInTheBandAndFollowsTheLanguage) {
     Language::Load(LanguageZone::en_gb);
     auto* info = InformationDialog::Create("A message of a few words under its title.");
