@@ -57,6 +57,7 @@ GameObject* CreateUI(const std::string& name, engine::Transform* parent) {
 
 // The title band: the top of a panel that has a title.
 constexpr float kTitleBand = 105;
+constexpr float kTitleBandRim = 128;
 
 // A dialog's message: inside the frame's rim and above the buttons, shrinking rather than
 // spilling over either when it is long. Without a title their frame has no band (SetTitle brings one).
@@ -239,7 +240,8 @@ engine::TextUGUI* DialogTemplates::SetTitle(Dialog& dialog, const std::string& k
         if (auto* image = panel->gameObject()->GetComponent<engine::Image>()) SetPanelLook(image, true);
         if (engine::Transform* message = panel->Find("Text")) {
             engine::RectTransform* rt = message->gameObject()->rectTransform();
-            const float limit = size.y / 2 - kTitleBand - 10;
+            // Below the band's dark lower rim, which the sliced frame draws deeper than the band.
+            const float limit = size.y / 2 - kTitleBandRim - 24;
             const float bottom = rt->anchoredPosition().y - rt->sizeDelta().y / 2;
             const float top = std::min(limit, rt->anchoredPosition().y + rt->sizeDelta().y / 2);
             rt->setAnchoredPosition({rt->anchoredPosition().x, (top + bottom) / 2});
