@@ -77,10 +77,17 @@ void AudioAnalyser::Update() {
     if (std::isnan(amp)) amp = kMinusInfinity;
     const float dt = engine::Time::deltaTime();
     int note = noteIndex;
-    if (articulation == Articulation::Break) {
+    const int broken = reportedNote != NOTE_INDEX_OF_SILENCE ? reportedNote : brokenNote;
+    // Another note heard in the dip itself is the next one already coming in (a legato step
+    // or a quick tongued change): it is new without a frame of silence.
+    const bool nextNoteInDip = articulation == Articulation::Break && note != NOTE_INDEX_OF_SILENCE &&
+                               broken != NOTE_INDEX_OF_SILENCE && (note - broken) % 12 != 0;
+    if (nextNoteInDip) {
+        brokenNote = NOTE_INDEX_OF_SILENCE;
+    } else if (articulation == Articulation::Break) {
         // The note stopped for a moment (tonguing): one frame of silence, so that the same
         // note played on counts as a new one.
-        brokenNote = reportedNote != NOTE_INDEX_OF_SILENCE ? reportedNote : brokenNote;
+        brokenNote = broken;
         attackedSinceBreak = false;
         note = NOTE_INDEX_OF_SILENCE;
     } else if (brokenNote != NOTE_INDEX_OF_SILENCE) {

@@ -66,19 +66,56 @@ float PitchDsp::DetectPitch(std::span<const float> samplesLo, std::span<const fl
         !LevelIsAbove(samplesHi, numSamples, m_detectLevelThreshold))
         return 0.0f;
     if (samplesHi.size() < static_cast<size_t>(m_requiredWindowLen)) return 0.0f;
-    return DetectPitchLo(samplesHi);
+    return DetectPitchLo(samplesHi, std::clamp(numSamples, 0, static_cast<int>(samplesHi.size())));
 }
 
-float PitchDsp::DetectPitchLo(std::span<const float> samples) {
-    std::fill(m_detectCurve.begin(), m_detectCurve.end(), 0.0f);
+std::span<const float> PitchDsp::NewestSegment(std::span<const float> samples, int windowEnd, int freqIdx,
+                                               int blockLen) const {
+    // The refinement climbs up to 11 steps away and compares 5 steps either side of its best.
+    const int farthest = std::min(freqIdx + 16, m_numCourseSteps - 1);
+    const float period = m_pCourseFreqOffset[static_cast<size_t>(farthest)];
+    const int reach = std::max(blockLen + static_cast<int>(period) + 2,
+                               m_blockLen44 + static_cast<int>(period * m_scanHiOffset[0]) + 3);
+    // On a grid of 16 samples, so that neighbouring steps share a segment (and their scores).
+    const int offset = std::max(0, windowEnd - reach) & ~15;
+    return samples.subspan(static_cast<size_t>(offset));
+}
+
+float PitchDsp::LevelGain(std::span<const float> samples, int freqIdx, int blockLen, int stepSize) const {
+    const float period = m_pCourseFreqOffset[static_cast<size_t>(freqIdx)];
+    const int k = static_cast<int>(period);
+    const float fr = period - static_cast<float>(k);
+    float before = 0.0f, after = 0.0f;
+    const float* s = samples.data();
+    for (int j = 0; j < blockLen; j += stepSize) {
+        before += Abs(s[j]);
+        after += Abs(s[j + k] * (1.0f - fr) + s[j + k + 1] * fr);
+    }
+    if (!(before > 0.0f) || !(after > 0.0f)) return 1.0f;
+    // Beyond a factor of 4 a period it is no longer one note's attack or decay.
+    return std::clamp(before / after, 0.25f, 4.0f);
+}
+
+float PitchDsp::DetectPitchLo(std::span<const float> window, int windowEnd) {
+    // The refined scores are kept for one segment and its gain: the steps searched one after
+    // the other mostly share both.
+    std::span<const float> samples;
+    float gain = 1.0f;
     for (int i = 0; i < m_numCourseSteps; i += 8) {
         const int blockLen = std::min(m_blockLen44, 2 * static_cast<int>(m_pCourseFreqOffset[static_cast<size_t>(i)]));
         // At low sample rates blockLen / 10 reaches 0; a stride of 0 would never advance.
         const int coarseStride = std::max(1, blockLen / 10);
         const int fineStride = std::max(1, std::min(5, i * 5 / m_numCourseSteps));
 
-        const float r = RatioAbsDiffLinear(samples, i, blockLen, coarseStride, false);
+        const std::span<const float> segment = NewestSegment(window, windowEnd, i, blockLen);
+        const float r = RatioAbsDiffLinear(segment, i, blockLen, coarseStride, false);
         if (!(r > 120.0f)) continue;
+
+        if (samples.data() != segment.data()) {
+            samples = segment;
+            gain = LevelGain(samples, i, blockLen, fineStride);
+            std::fill(m_detectCurve.begin(), m_detectCurve.end(), 0.0f);
+        }
 
         const int lo = std::max(i - 11, 0);
         const int hi = std::min(i + 11, m_numCourseSteps - 1);
@@ -91,7 +128,7 @@ float PitchDsp::DetectPitchLo(std::span<const float> samples) {
         // Each run of equal steps moves one way inside [lo, hi), and there are four turns at
         // most, so the climb ends even when scores are flat or not finite.
         for (;;) {
-            const float v = RatioAbsDiffLinear(samples, idx, blockLen, fineStride, true);
+            const float v = RatioAbsDiffLinear(samples, idx, blockLen, fineStride, true, gain);
             if (v > bestValue) {
                 bestValue = v;
                 bestIdx = idx;
@@ -110,8 +147,8 @@ float PitchDsp::DetectPitchLo(std::span<const float> samples) {
         if (!found) continue;
         if (!(bestValue > 140.0f) || bestIdx < 6 || bestIdx > m_numCourseSteps - 7) continue;
 
-        const float r1 = RatioAbsDiffLinear(samples, bestIdx - 5, blockLen, fineStride, true);
-        const float r2 = RatioAbsDiffLinear(samples, bestIdx + 5, blockLen, fineStride, true);
+        const float r1 = RatioAbsDiffLinear(samples, bestIdx - 5, blockLen, fineStride, true, gain);
+        const float r2 = RatioAbsDiffLinear(samples, bestIdx + 5, blockLen, fineStride, true, gain);
         const float peakRatio = 2.0f * bestValue / (r1 + r2);
         const float threshold =
             (m_prevPitchIdx >= 1 && std::abs(m_prevPitchIdx - bestIdx) < 10) ? 1.2f : 1.5f;
@@ -164,7 +201,7 @@ float PitchDsp::DetectPitchHi(std::span<const float> samples, int lowFreqIdx) {
 }
 
 float PitchDsp::RatioAbsDiffLinear(std::span<const float> samples, int freqIdx, int blockLen, int stepSize,
-                                   bool highRes) {
+                                   bool highRes, float gain) {
     float& cached = m_detectCurve[static_cast<size_t>(freqIdx)];
     if (highRes && cached > 0.0f) return cached;
     const float period = m_pCourseFreqOffset[static_cast<size_t>(freqIdx)];
@@ -175,7 +212,7 @@ float PitchDsp::RatioAbsDiffLinear(std::span<const float> samples, int freqIdx, 
     float magSum = 0.0f;
     const float* s = samples.data();
     for (int j = 0; j < blockLen; j += stepSize) {
-        const float a = s[j + k] * (1.0f - fr) + s[j + k + 1] * fr;
+        const float a = gain * (s[j + k] * (1.0f - fr) + s[j + k + 1] * fr);
         diffSum += Abs(s[j] - a);
         magSum += Abs(s[j]) + Abs(a);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Time-domain pitch detector: a coarse search over periods 1/96 octave apart, a hill-climbing
 // refinement around the best coarse step, and a fine scan in 31 steps of 1.005 with Hermite
-// interpolation and a parabolic peak estimate.
+// interpolation and a parabolic peak estimate. Each period is judged on the newest samples of
+// the window, and the refinement compares the waveform with itself one period on at the same
+// level, so that a note is found while its attack is still rising.
 #include <algorithm>
 #include <optional>
 #include <span>
@@ -68,9 +70,17 @@ public:
     }
 
 private:
-    float DetectPitchLo(std::span<const float> samples);
+    // windowEnd: where the window's newest sample lies in samples.
+    float DetectPitchLo(std::span<const float> samples, int windowEnd);
     float DetectPitchHi(std::span<const float> samples, int lowFreqIdx);
-    float RatioAbsDiffLinear(std::span<const float> samples, int freqIdx, int blockLen, int stepSize, bool highRes);
+    // The samples whose end a coarse step's comparisons (and its refinement's) reach to.
+    std::span<const float> NewestSegment(std::span<const float> samples, int windowEnd, int freqIdx,
+                                         int blockLen) const;
+    // How much louder the block is than the block one period before it.
+    float LevelGain(std::span<const float> samples, int freqIdx, int blockLen, int stepSize) const;
+    // gain scales the waveform one period on to the block's level before comparing.
+    float RatioAbsDiffLinear(std::span<const float> samples, int freqIdx, int blockLen, int stepSize, bool highRes,
+                             float gain = 1.0f);
     static float SumAbsDiffHermite(std::span<const float> samples, float fOffset, int blockLen, int stepSize);
 
     float m_minPitch;
@@ -86,7 +96,7 @@ private:
     std::vector<float> m_scanHiOffset;
     std::vector<float> m_peakBuf;
     int m_prevPitchIdx = 0;
-    std::vector<float> m_detectCurve;
+    std::vector<float> m_detectCurve;  // refined scores by step, for one segment and gain
     int m_requiredWindowLen = 0;
 };
 

@@ -113,6 +113,8 @@ void PitchTracker::Setup() {
     m_iirFilterHiHi = std::move(hiHi);
 
     m_detectOverlapSamples = static_cast<int>(sr * static_cast<double>(kDetectOverlapSec));
+    m_newestOverlapSamples =
+        std::clamp(static_cast<int>(sr * static_cast<double>(kNewestOverlapSec)), 1, std::max(1, m_detectOverlapSamples));
     m_maxOverlapDiff = kMaxOctaveSecRate * kAvgOffset;
     constexpr float twoPeriods = 2.0f / kMinFreq;
     m_pitchBufSize = static_cast<int>(sr * static_cast<double>(twoPeriods)) + 16;
@@ -202,33 +204,31 @@ void PitchTracker::DetectAvailable() {
         if (!m_circularBufferLo.ReadBuffer(m_pitchBufLo, m_curPitchSamplePos, windowLen)) break;
         if (!m_circularBufferHi.ReadBuffer(m_pitchBufHi, m_curPitchSamplePos, windowLen)) break;
 
-        AddPitchRecord(DetectWindow(m_pitchBufLo, m_pitchBufHi));
+        AddPitchRecord(DetectWindow(m_pitchBufLo, m_pitchBufHi, m_detectOverlapSamples));
         m_curPitchSamplePos += m_samplesPerPitchBlock;
         m_curPitchIndex += 1;
     }
 }
 
-float PitchTracker::DetectWindow(std::vector<float>& lo, std::vector<float>& hi) {
+float PitchTracker::DetectWindow(std::vector<float>& lo, std::vector<float>& hi, int overlap) {
     const float p1 = m_dsp->DetectPitch(lo, hi, m_pitchBufSize);
     if (!(p1 > 0.0f)) return 0.0f;
-    // The second look, 5 ms later, is the same window moved on by the overlap.
-    Extensions::Copy(lo, lo, m_detectOverlapSamples, 0, m_pitchBufSize);
-    Extensions::Copy(hi, hi, m_detectOverlapSamples, 0, m_pitchBufSize);
+    // The second look is the same window moved on by the overlap.
+    Extensions::Copy(lo, lo, overlap, 0, m_pitchBufSize);
+    Extensions::Copy(hi, hi, overlap, 0, m_pitchBufSize);
     const float p2 = m_dsp->DetectPitch(lo, hi, m_pitchBufSize);
     return AgreedPitch(p1, p2, m_maxOverlapDiff);
 }
 
 float PitchTracker::NewestPitch() {
     if (!m_dsp) return 0.0f;
-    const int windowLen = m_pitchBufSize + m_detectOverlapSamples;
+    const int windowLen = m_pitchBufSize + m_newestOverlapSamples;
     const int64_t from = m_circularBufferLo.EndPosition() - windowLen;
-    // The last record's own window: nothing newer to look at.
-    if (from == m_curPitchSamplePos - m_samplesPerPitchBlock) return m_curPitchRecord.Pitch;
     if (!m_circularBufferLo.ReadBuffer(m_newestLo, from, windowLen)) return 0.0f;
     if (!m_circularBufferHi.ReadBuffer(m_newestHi, from, windowLen)) return 0.0f;
     // The records keep the detector's memory of the last pitch as they left it.
     const int prevPitchIdx = m_dsp->PrevPitchIdx();
-    const float pitch = DetectWindow(m_newestLo, m_newestHi);
+    const float pitch = DetectWindow(m_newestLo, m_newestHi, m_newestOverlapSamples);
     m_dsp->SetPrevPitchIdx(prevPitchIdx);
     return pitch;
 }

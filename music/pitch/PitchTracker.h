@@ -31,6 +31,9 @@ public:
     static constexpr float kMinFreq = 490.0f;
     static constexpr float kMaxFreq = 2450.0f;
     static constexpr float kDetectOverlapSec = 0.005f;
+    // The newest window's two looks lie closer: they only guard against a one-look fluke, and
+    // the second must not wait 5 ms for a note that has just begun.
+    static constexpr float kNewestOverlapSec = 0.00125f;
     static constexpr float kMaxOctaveSecRate = 10.0f;
     static constexpr float kAvgOffset = 0.005f;
     static constexpr float kCircularBufSaveTime = 1.0f;
@@ -62,6 +65,7 @@ public:
     int64_t CurrentPitchSamplePosition() const { return m_curPitchSamplePos; }
     int PitchBufSize() const { return m_pitchBufSize; }
     int DetectOverlapSamples() const { return m_detectOverlapSamples; }
+    int NewestOverlapSamples() const { return m_newestOverlapSamples; }
     float MaxOverlapDiff() const { return m_maxOverlapDiff; }
     int CircularBufferSize() const { return m_circularBufferLo.Size(); }
     bool IsSetUp() const { return m_dsp != nullptr; }
@@ -81,8 +85,8 @@ public:
     void ProcessBuffer(const float* inBuffer, size_t length, int sampleCount = 0);
     void ProcessBuffer(std::span<const float> inBuffer, int sampleCount = 0);
     void Reset();
-    // The pitch of the newest window the buffers hold, detected as a record's is, without
-    // making a record: the records come on a fixed grid, up to a block behind the newest
+    // The pitch of the newest window the buffers hold, from two looks kNewestOverlapSec apart,
+    // without making a record: the records come on a fixed grid, up to a block behind the newest
     // sample. 0 for none, or when fewer samples than a window are held.
     float NewestPitch();
 
@@ -93,8 +97,8 @@ private:
     void AddPitchRecord(float pitch);
     void FilterChunk(std::span<const float> chunk);
     void DetectAvailable();
-    // A record's two detections, 5 ms apart, on windows read into lo and hi.
-    float DetectWindow(std::vector<float>& lo, std::vector<float>& hi);
+    // Two detections overlap samples apart, on windows read into lo and hi.
+    float DetectWindow(std::vector<float>& lo, std::vector<float>& hi, int overlap);
 
     std::unique_ptr<PitchDsp> m_dsp;
     CircularBuffer<float> m_circularBufferLo;
@@ -109,6 +113,7 @@ private:
     int m_curPitchIndex = 0;
     int64_t m_curPitchSamplePos = 0;
     int m_detectOverlapSamples = 0;
+    int m_newestOverlapSamples = 0;
     float m_maxOverlapDiff = 0.0f;
     bool m_recordPitchRecords = false;
     int m_pitchRecordHistorySize = 0;

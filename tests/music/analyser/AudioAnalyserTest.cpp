@@ -328,6 +328,45 @@ TEST(AudioAnalyserArticulation, TonguedDipsStartNewNotesAndEndedNotesStayEnded) 
     }
 }
 
+// Legato: at each join the previous note stops within 3 ms and the next one rises from 30 dB
+// under its level, as one air column changes note. The dip is another note coming in, not a
+// tongued repeat: once the next note is heard in the dip's frame it follows without a frame
+// of silence. (Where the dip's frame ends before the next note can be heard, that frame is
+// still silent: it cannot yet tell a step from a tongued repeat. Before, every join had one.)
+TEST(AudioAnalyserArticulation, LegatoStepsGoStraightToTheNextNote) {
+    const int notes[] = {76, 79, 81, 77, 74, 72, 86, 88};
+    const double noteSeconds = 0.253;  // the joins fall at different points of a frame
+    for (int rate : {44100, 48000}) {
+        SCOPED_TRACE(rate);
+        test::Performance p;
+        p.sampleRate = rate;
+        const double lead = 0.6;
+        p.samples.assign(static_cast<size_t>((lead + std::size(notes) * noteSeconds + 0.8) * rate), 0.0f);
+        std::mt19937 rng(3);
+        std::normal_distribution<float> noise(0.0f, 0.002f);
+        for (size_t i = 0; i < p.samples.size(); ++i) {
+            const double t = static_cast<double>(i) / rate - lead;
+            float x = noise(rng);
+            const int k = t < 0.0 ? -1 : static_cast<int>(t / noteSeconds);
+            if (k >= 0 && k < static_cast<int>(std::size(notes))) {
+                const double in = t - k * noteSeconds, left = noteSeconds - in;
+                const double db = std::min({0.0, -30.0 + 1500.0 * in, (left - 0.003) * 10000.0});
+                const double ph = 2.0 * M_PI * 440.0 * std::pow(2.0, (notes[k] - 69) / 12.0) * t;
+                x += static_cast<float>(0.2 * std::pow(10.0, db / 20.0) * (std::sin(ph) + 0.15 * std::sin(2.0 * ph + 0.4)));
+            }
+            p.samples[i] = x;
+        }
+        const EngineRun run = RunThroughEngine(p, rate);
+        std::vector<int> expected;
+        for (int n : notes) expected.push_back(n - 12);
+        EXPECT_EQ(NoteSequence(run.notes, 1), expected) << Show(run.notes);
+        // From the first note heard to the last, at most one silent frame in the seven joins.
+        const auto first = std::find_if(run.notes.begin(), run.notes.end(), [](int n) { return n != 0; });
+        const auto last = std::find_if(run.notes.rbegin(), run.notes.rend(), [](int n) { return n != 0; }).base();
+        EXPECT_LE(std::count(first, last, 0), 1) << Show(run.notes);
+    }
+}
+
 TEST(AudioAnalyserQuiet, SilenceAndBreathNoiseGiveNoNote) {
     struct Case {
         const char* name;

@@ -253,6 +253,35 @@ TEST_P(TrackerAtGameRates, OctaveTrapsAreNotMisreported) {
     }
 }
 
+// A note whose level still rises by 1.5 dB a millisecond (a recorder's attack), looked at once
+// a millisecond through the newest window: heard within 9 ms, while it is still 25 dB under
+// its level, and never as another note. (Compared at an unchanged level, the periods of a
+// rising tone differ; the high notes need only their own few periods, the newest ones.)
+TEST_P(TrackerAtGameRates, RisingAttackIsHeardWhileItRises) {
+    const double sr = GetParam().rate;
+    for (const int midi : {72, 81, 88, 96}) {
+        SCOPED_TRACE("MIDI " + std::to_string(midi));
+        Tracker t(sr);
+        t.Feed([](int64_t) { return 0.0f; }, 0.1);
+        const Signal tone = Recorder(MidiToHz(midi), sr, 0.0005f);
+        const int64_t start = t.position;
+        const Signal attack = [&](int64_t n) {
+            const double ms = 1000.0 * static_cast<double>(n - start) / sr;
+            return static_cast<float>(std::pow(10.0, std::min(0.0, -40.0 + 1.5 * ms) / 20.0)) * tone(n - start);
+        };
+        double heardAt = -1.0;
+        for (int ms = 1; ms <= 40; ++ms) {
+            t.Feed(attack, 0.001, static_cast<int>(sr / 1000));
+            int note = 0, cents = 0;
+            if (!PitchDsp::PitchToMidiNote(t.tracker.NewestPitch(), note, cents)) continue;
+            EXPECT_EQ(note, midi) << "at " << ms << " ms";
+            if (heardAt < 0) heardAt = ms;
+        }
+        EXPECT_GE(heardAt, 0.0);
+        EXPECT_LE(heardAt, 9.0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(GameRates, TrackerAtGameRates,
                          ::testing::Values(RateNumbers{44100, 220, 195, 441, 54100, 90},
                                            RateNumbers{48000, 239, 211, 480, 58000, 98}),
