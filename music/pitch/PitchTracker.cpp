@@ -123,6 +123,9 @@ void PitchTracker::Setup() {
     m_pitchBufHi.assign(windowLen, 0.0f);
     m_newestLo.assign(windowLen, 0.0f);
     m_newestHi.assign(windowLen, 0.0f);
+    m_residualHi.assign(windowLen, 0.0f);
+    m_cancelHi.assign(windowLen + static_cast<size_t>(sr / kMinFreq * 1.2) + 2, 0.0f);
+    m_lastPitch = 0.0f;
     m_inputChunk.assign(windowLen, 0.0f);
     // A block of 0 samples would never move the detection on.
     m_samplesPerPitchBlock = std::max(1, static_cast<int>(std::nearbyint(sr / m_pitchRecordsPerSecond)));
@@ -135,6 +138,7 @@ void PitchTracker::Setup() {
 }
 
 void PitchTracker::Reset() {
+    m_lastPitch = 0.0f;
     m_curPitchIndex = 0;
     m_curPitchSamplePos = 0;
     m_pitchRecords.clear();
@@ -223,17 +227,47 @@ float PitchTracker::DetectWindow(std::vector<float>& lo, std::vector<float>& hi,
 float PitchTracker::NewestPitch() {
     if (!m_dsp) return 0.0f;
     const int windowLen = m_pitchBufSize + m_newestOverlapSamples;
-    const int64_t from = m_circularBufferLo.EndPosition() - windowLen;
+    const int64_t end = m_circularBufferLo.EndPosition();
+    const int64_t from = end - windowLen;
     if (!m_circularBufferLo.ReadBuffer(m_newestLo, from, windowLen)) return 0.0f;
     if (!m_circularBufferHi.ReadBuffer(m_newestHi, from, windowLen)) return 0.0f;
     // The records keep the detector's memory of the last pitch as they left it.
     const int prevPitchIdx = m_dsp->PrevPitchIdx();
-    const float pitch = DetectWindow(m_newestLo, m_newestHi, m_newestOverlapSamples);
+    float pitch = DetectWindow(m_newestLo, m_newestHi, m_newestOverlapSamples);
+    if (pitch > 0.0f) RememberPitch(pitch, end);
+    else if (m_lastPitch > 0.0f && static_cast<double>(end - m_lastPitchEnd) <= kCancelMaxAgeSec * m_sampleRate)
+        pitch = NewestPitchWithoutLast(from, windowLen);
     m_dsp->SetPrevPitchIdx(prevPitchIdx);
     return pitch;
 }
 
+float PitchTracker::NewestPitchWithoutLast(int64_t from, int windowLen) {
+    const double period = m_sampleRate / static_cast<double>(m_lastPitch);
+    const int k = static_cast<int>(period);
+    const float fr = static_cast<float>(period - k);
+    const int extra = k + 1;
+    if (k < 1 || static_cast<size_t>(windowLen + extra) > m_cancelHi.size()) return 0.0f;
+    if (!m_circularBufferHi.ReadBuffer(m_cancelHi, from - extra, windowLen + extra)) return 0.0f;
+    if (!m_circularBufferLo.ReadBuffer(m_newestLo, from, windowLen)) return 0.0f;
+    double total = 0.0, left = 0.0;
+    for (int j = 0; j < windowLen; ++j) {
+        const float* y = m_cancelHi.data() + extra + j;
+        const float r = y[0] - (y[-k] * (1.0f - fr) + y[-k - 1] * fr);
+        m_residualHi[static_cast<size_t>(j)] = r;
+        total += static_cast<double>(y[0]) * y[0];
+        left += static_cast<double>(r) * r;
+    }
+    if (!(left >= kCancelMinResidual * total) || !(total > 0.0)) return 0.0f;
+    return DetectWindow(m_newestLo, m_residualHi, m_newestOverlapSamples);
+}
+
+void PitchTracker::RememberPitch(float pitch, int64_t windowEnd) {
+    m_lastPitch = pitch;
+    m_lastPitchEnd = windowEnd;
+}
+
 void PitchTracker::AddPitchRecord(float pitch) {
+    if (pitch > 0.0f) RememberPitch(pitch, m_curPitchSamplePos + m_pitchBufSize + m_detectOverlapSamples);
     int note = 0, cents = 0;
     PitchDsp::PitchToMidiNote(pitch, note, cents);
     m_curPitchRecord = PitchRecord{m_curPitchIndex, pitch, note, cents};

@@ -36,6 +36,13 @@ public:
     static constexpr float kNewestOverlapSec = 0.00125f;
     static constexpr float kMaxOctaveSecRate = 10.0f;
     static constexpr float kAvgOffset = 0.005f;
+    // When the newest window holds no pitch, it is looked at once more with the last pitch found
+    // cancelled (each sample less the one a period before), for as long after it as this: the
+    // ringing of a note just played (a room's echo) can hide a weak next note.
+    static constexpr float kCancelMaxAgeSec = 0.25f;
+    // ... and only when what the last pitch does not explain is this share of the window's
+    // energy or more (the cancelling doubles it on average): else it is that note ringing on.
+    static constexpr float kCancelMinResidual = 0.6f;
     static constexpr float kCircularBufSaveTime = 1.0f;
     static constexpr int kCircularBufExtra = 10000;
     static constexpr double kMaxSampleRate = 1000000.0;
@@ -97,6 +104,9 @@ private:
     void AddPitchRecord(float pitch);
     void FilterChunk(std::span<const float> chunk);
     void DetectAvailable();
+    // The newest window from `from` with the last pitch cancelled, detected as NewestPitch does.
+    float NewestPitchWithoutLast(int64_t from, int windowLen);
+    void RememberPitch(float pitch, int64_t windowEnd);
     // Two detections overlap samples apart, on windows read into lo and hi.
     float DetectWindow(std::vector<float>& lo, std::vector<float>& hi, int overlap);
 
@@ -125,6 +135,10 @@ private:
     IIRFilter m_iirFilterHiHi;
     std::vector<float> m_newestLo;
     std::vector<float> m_newestHi;
+    float m_lastPitch = 0.0f;  // Hz, found by a plain search (not with a pitch cancelled)
+    int64_t m_lastPitchEnd = 0;
+    std::vector<float> m_cancelHi;
+    std::vector<float> m_residualHi;
     std::vector<float> m_inputChunk;  // sanitised copy of the chunk being filtered
     bool m_reportedNotSetUp = false;
 

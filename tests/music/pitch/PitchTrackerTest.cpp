@@ -282,6 +282,41 @@ TEST_P(TrackerAtGameRates, RisingAttackIsHeardWhileItRises) {
     }
 }
 
+// A room's echo: D6 rings on, dying away by 20 dB a second, and an A5 as loud as the echo
+// comes in (together they repeat only at D4, far below the range). Looked at once a frame:
+// the ringing D6 alone is D6 or nothing, and the A5 is heard within three frames, never
+// as a third note.
+TEST_P(TrackerAtGameRates, NextNoteIsHeardThroughTheLastOnesEcho) {
+    const double sr = GetParam().rate;
+    const int frame = static_cast<int>(sr / 60);
+    Tracker t(sr);
+    const Signal echo = Recorder(MidiToHz(86), sr, 0.0005f), next = Recorder(MidiToHz(81), sr, 0.0f);
+    const int64_t nextAt = static_cast<int64_t>(0.3 * sr);
+    const Signal heard = [&](int64_t n) {
+        const double s = static_cast<double>(n) / sr;
+        float x = static_cast<float>(std::pow(10.0, -std::max(0.0, s - 0.1))) * echo(n);
+        if (n >= nextAt) x += static_cast<float>(std::pow(10.0, -0.2)) * next(n - nextAt);
+        return x;
+    };
+    int heardFrames = 0, firstHeard = -1;
+    for (int f = 0; f < static_cast<int>(0.45 * 60); ++f) {
+        t.Feed(heard, static_cast<double>(frame) / sr, frame);
+        int note = 0, cents = 0;
+        if (!PitchDsp::PitchToMidiNote(t.tracker.NewestPitch(), note, cents)) continue;
+        if (t.position <= nextAt) {
+            EXPECT_EQ(note, 86) << "frame " << f;
+        } else {
+            EXPECT_TRUE(note == 81 || (note == 86 && firstHeard < 0)) << note << " at frame " << f;
+            if (note == 81 && firstHeard < 0) firstHeard = f;
+            heardFrames += note == 81;
+        }
+    }
+    const int nextFrame = static_cast<int>(nextAt / frame);
+    ASSERT_GE(firstHeard, 0);
+    EXPECT_LE(firstHeard - nextFrame, 3);
+    EXPECT_GE(heardFrames, 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(GameRates, TrackerAtGameRates,
                          ::testing::Values(RateNumbers{44100, 220, 195, 441, 54100, 90},
                                            RateNumbers{48000, 239, 211, 480, 58000, 98}),
