@@ -23,6 +23,7 @@
 #include "framework/widgets/ButtonAddons.h"
 #include "framework/widgets/UIHelpers.h"
 #include "gameplay/play/GameLayers.h"
+#include "gameplay/tutorial/TutorialUI.h"
 #include "music/notes/Flute.h"
 #include "music/notes/LearnedNotes.h"
 #include "music/profiles/GameInputType.h"
@@ -37,6 +38,10 @@ using engine::GameObject;
 using engine::Image;
 using engine::Vector2;
 using engine::Vector3;
+using TutorialUI::ImageObject;
+using TutorialUI::MenuSprite;
+using TutorialUI::TextObject;
+using TutorialUI::UIObject;
 
 // A monster's picture, and the part of it that takes the pointer: narrower than a step along
 // the staff (85), so neighbours never share a point.
@@ -50,33 +55,6 @@ constexpr float kRowInset = 21;
 constexpr float kRowDrop = -22;
 constexpr engine::Vector2 kViewportSize{1676, 520};
 const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
-
-GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::CreateUI(name, parent);
-    auto* rt = static_cast<engine::RectTransform*>(go->transform());
-    rt->setAnchoredPosition(position);
-    rt->setSizeDelta(size);
-    return go;
-}
-
-Image* ImageObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
-                   std::shared_ptr<engine::Sprite> sprite = nullptr) {
-    auto* image = UIObject(name, parent, position, size)->AddComponent<Image>();
-    image->setSprite(std::move(sprite));
-    return image;
-}
-
-engine::TextUGUI* TextObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
-                             float fontSize) {
-    auto* text = UIObject(name, parent, position, size)->AddComponent<engine::TextUGUI>();
-    text->setFontSize(fontSize);
-    text->raycastTarget = false;
-    return text;
-}
-
-std::shared_ptr<engine::Sprite> MenuSprite(const std::string& name) {
-    return engine::Resources::Load<engine::Sprite>("Textures/Menus/" + name);
-}
 
 std::shared_ptr<engine::Sprite> SheetSprite(const std::string& name) {
     auto atlas = engine::Resources::Load<engine::SpriteAtlas>("Sheet/Sheet Sprites");

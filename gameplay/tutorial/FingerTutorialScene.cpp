@@ -23,12 +23,14 @@
 #include "framework/dialogs/DialogTemplates.h"
 #include "framework/widgets/AspectRatioFitters.h"
 #include "framework/widgets/ButtonAddons.h"
+#include "framework/widgets/ScreenCanvas.h"
 #include "gameplay/play/GameScene.h"
 #include "gameplay/play/PlaySongWithButtonsMode.h"
 #include "gameplay/play/TailParticleSystemController.h"
 #include "gameplay/play/TowerFlames.h"
 #include "music/notes/Flute.h"
 #include "gameplay/tutorial/TutorialDialogs.h"
+#include "gameplay/tutorial/TutorialUI.h"
 #include "music/notes/LearnedNotes.h"
 #include "music/profiles/GameInputType.h"
 #include "music/profiles/Overlord.h"
@@ -42,6 +44,10 @@ using engine::GameObject;
 using engine::Image;
 using engine::Vector2;
 using engine::Vector3;
+using TutorialUI::ImageObject;
+using TutorialUI::MenuSprite;
+using TutorialUI::TextObject;
+using TutorialUI::UIObject;
 
 constexpr float kFadeOut = SceneLoaderConfiguration::FadeOutSceneDuration;
 constexpr float kFadeIn = SceneLoaderConfiguration::FadeInSceneDuration;
@@ -51,31 +57,9 @@ bool IsButtonsMode() {
     return profile && profile->GetGameInputType() == GameInputType::Buttons;
 }
 
-GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::CreateUI(name, parent);
-    auto* rt = static_cast<engine::RectTransform*>(go->transform());
-    rt->setAnchoredPosition(position);
-    rt->setSizeDelta(size);
-    return go;
-}
-
-Image* ImageObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
-                   const std::string& sprite) {
-    auto* image = UIObject(name, parent, position, size)->AddComponent<Image>();
-    if (!sprite.empty()) image->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Menus/" + sprite));
-    return image;
-}
-
-engine::TextUGUI* TextObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
-                             float fontSize) {
-    auto* text = UIObject(name, parent, position, size)->AddComponent<engine::TextUGUI>();
-    text->setFontSize(fontSize);
-    return text;
-}
-
 Image* ButtonImage(const std::string& name, engine::Transform* parent, Vector2 position, const std::string& sprite,
                    std::function<void()> onClick) {
-    Image* image = ImageObject(name, parent, position, {150, 150}, sprite);
+    Image* image = ImageObject(name, parent, position, {150, 150}, MenuSprite(sprite));
     auto* button = image->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic.Reset(image);
     ButtonAddons::AddTo(image->gameObject());
@@ -383,18 +367,9 @@ constexpr engine::Vector3 kBoardOrigin{1.6f, 0.1f, 0};
 constexpr int kSceneCanvasOrder = -1000;
 const engine::Color kBoardSky{0.42f, 0.62f, 0.86f, 1};
 
-engine::Canvas* CameraCanvas(GameObject* go, engine::Camera* camera, int order) {
-    auto* canvas = go->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = camera;
-    canvas->planeDistance = 10;
-    canvas->sortingOrder = order;
-    auto* scaler = go->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1920, 1080};
-    scaler->matchWidthOrHeight = 0.5f;
+void CameraCanvas(GameObject* go, engine::Camera* camera, int order) {
+    ScreenCanvas::AddTo(go, camera)->sortingOrder = order;
     go->AddComponent<engine::GraphicRaycaster>();
-    return canvas;
 }
 
 GameObject* FieldSprite(const std::string& name, engine::Transform* parent, const std::string& sprite, Vector3 at,
@@ -421,13 +396,13 @@ void BuildScene(engine::Scene&) {
     GameObject* canvasObject = GameObject::CreateUI("Canvas");
     CameraCanvas(canvasObject, camera, kSceneCanvasOrder);
     engine::Transform* canvas = canvasObject->transform();
-    Stretch(ImageObject("Background", canvas, {0, 0}, {0, 0}, "Background"));
+    Stretch(ImageObject("Background", canvas, {0, 0}, {0, 0}, MenuSprite("Background")));
     // The chart fits itself into the screen.
     GameObject* chartParent = UIObject("Chart Parent", canvas, {0, 0}, {0, 0});
     DialogTemplates::Stretch(chartParent);
 
     // The board's sky, behind its lanes.
-    Image* boardBackground = Stretch(ImageObject("Board Background", canvas, {0, 0}, {0, 0}, ""));
+    Image* boardBackground = Stretch(ImageObject("Board Background", canvas, {0, 0}, {0, 0}));
     boardBackground->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Play Field/Sky"));
     boardBackground->setColor(kBoardSky);
     boardBackground->raycastTarget = false;
@@ -446,19 +421,18 @@ void BuildScene(engine::Scene&) {
     rightUI->SetActive(false);
     engine::TextUGUI* helper = TextObject("Play Helper Text", rightUI->transform(), {300, 330}, {900, 120}, 56);
     helper->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
-    helper->raycastTarget = false;
 
     auto filler = [&](const std::string& name) {
         GameObject* root = UIObject(name, rightUI->transform(), {-580, 0}, {100, 400});
         root->AddComponent<engine::CanvasGroup>()->setAlpha(0);
-        Image* frame = ImageObject("Frame", root->transform(), {0, 0}, {100, 400}, "Slider Track");
+        Image* frame = ImageObject("Frame", root->transform(), {0, 0}, {100, 400}, MenuSprite("Slider Track"));
         frame->raycastTarget = false;
-        Image* fill = ImageObject("Fill", root->transform(), {0, 0}, {80, 380}, "Slider Fill");
+        Image* fill = ImageObject("Fill", root->transform(), {0, 0}, {80, 380}, MenuSprite("Slider Fill"));
         fill->type = Image::Type::Filled;
         fill->fillMethod = Image::FillMethod::Vertical;
         fill->setFillAmount(0);
         fill->raycastTarget = false;
-        Image* glow = ImageObject("Glow", root->transform(), {0, 0}, {120, 420}, "Row Selected");
+        Image* glow = ImageObject("Glow", root->transform(), {0, 0}, {120, 420}, MenuSprite("Row Selected"));
         glow->raycastTarget = false;
         SetAlpha(glow, 0);
         auto* f = root->AddComponent<PlayingIndicatorFiller>();
@@ -473,7 +447,7 @@ void BuildScene(engine::Scene&) {
     GameObject* hintsPanel = UIObject("Hints", rightUI->transform(), {270, -400}, {1000, 160});
     auto* hintsGroup = hintsPanel->AddComponent<engine::CanvasGroup>();
     hintsGroup->setAlpha(0);
-    ImageObject("Hints Background", hintsPanel->transform(), {0, 0}, {1000, 160}, "Tooltip")->raycastTarget = false;
+    ImageObject("Hints Background", hintsPanel->transform(), {0, 0}, {1000, 160}, MenuSprite("Tooltip"))->raycastTarget = false;
     // Well inside the bubble's rim; long tips wrap and shrink, down to a readable size.
     engine::TextUGUI* hintText = TextObject("Hint Text", hintsPanel->transform(), {0, 8}, {880, 104}, 30);
     hintText->settings().autoSize = true;
@@ -482,6 +456,8 @@ void BuildScene(engine::Scene&) {
     hintText->SetDirty();
     hintText->setColor({0.227f, 0.141f, 0.094f, 1});
     hintText->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    // A click on the tip shows the next one.
+    hintText->raycastTarget = true;
     hintText->gameObject()->AddComponent<engine::Button>()->targetGraphic.Reset(hintText);
     auto* hints = hintsPanel->AddComponent<HintsController>();
     hints->hintsText.Reset(hintText);
@@ -490,15 +466,14 @@ void BuildScene(engine::Scene&) {
     GameObject* noteButtons = UIObject("Note Buttons", rightUI->transform(), {-710, 0}, {120, 520});
     for (int i = 0; i < PlaySongWithButtonsMode::NButtons; ++i) {
         Image* b = ImageObject("Note Button " + std::to_string(i), noteButtons->transform(),
-                               {0, 120.0f - 130.0f * static_cast<float>(i)}, {110, 110}, "");
-        b->setSprite(engine::Resources::Load<engine::Sprite>("Textures/Play Field/Note Button"));
+                               {0, 120.0f - 130.0f * static_cast<float>(i)}, {110, 110},
+                               engine::Resources::Load<engine::Sprite>("Textures/Play Field/Note Button"));
         const int note = PlaySongWithButtonsMode::ButtonRecorderNote(i);
         const engine::Color32 c = Flute::FluteIndexToColor(note);
         b->setColor(engine::Color::Lerp(engine::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1), engine::Color::white(), 0.55f));
         engine::TextUGUI* name = TextObject("Name", b->transform(), {0, 0}, {100, 80}, 46);
         name->setColor({0.227f, 0.141f, 0.094f, 1});
         name->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
-        name->raycastTarget = false;
         name->setText(Flute::FluteIndexToLocalizedName(DudadNameDisplayType::Name, note, 0));
     }
     noteButtons->SetActive(false);

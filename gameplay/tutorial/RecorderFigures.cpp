@@ -10,6 +10,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/Shortcuts.h"
 #include "framework/localization/Language.h"
+#include "gameplay/tutorial/TutorialUI.h"
 #include "music/notes/Flute.h"
 
 namespace tovrik {
@@ -19,6 +20,9 @@ using engine::GameObject;
 using engine::Image;
 using engine::Vector2;
 using engine::Vector3;
+using TutorialUI::ImageObject;
+using TutorialUI::TextObject;
+using TutorialUI::UIObject;
 
 std::shared_ptr<engine::Sprite> RecorderSprite(const std::string& name) {
     return engine::Resources::Load<engine::Sprite>("Textures/Recorders/" + name);
@@ -34,18 +38,10 @@ const char* StateWord(int state) {
 
 const char* TypeName(RecorderType type) { return type == RecorderType::Baroque ? "Baroque" : "German"; }
 
-GameObject* UIObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::CreateUI(name, parent);
-    auto* rt = static_cast<engine::RectTransform*>(go->transform());
-    rt->setAnchoredPosition(position);
-    rt->setSizeDelta(size);
-    return go;
-}
-
-Image* ImageObject(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
-                   std::shared_ptr<engine::Sprite> sprite = nullptr) {
-    auto* image = UIObject(name, parent, position, size)->AddComponent<Image>();
-    image->setSprite(std::move(sprite));
+// A picture that takes no pointer.
+Image* Picture(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
+               std::shared_ptr<engine::Sprite> sprite) {
+    Image* image = ImageObject(name, parent, position, size, std::move(sprite));
     image->raycastTarget = false;
     return image;
 }
@@ -60,8 +56,8 @@ HoleStatesController* MakeHoleColumn(engine::Transform* parent, Vector2 position
     holes->HoleHalfClosedBaroqueSprite = RecorderSprite("Hole Half Closed Baroque");
     holes->HoleStatesParent.Reset(column->transform());
     for (int child = 0; child < 8; ++child)
-        ImageObject("Hole " + std::to_string(7 - child), column->transform(),
-                    {0, 140.0f - 40.0f * static_cast<float>(child)}, {34, 34}, holes->HoleOpenSprite);
+        Picture("Hole " + std::to_string(7 - child), column->transform(),
+                {0, 140.0f - 40.0f * static_cast<float>(child)}, {34, 34}, holes->HoleOpenSprite);
     return holes;
 }
 
@@ -69,10 +65,8 @@ const engine::Color kInk{0.227f, 0.141f, 0.094f, 1};
 
 engine::TextUGUI* LabelWithFrame(engine::Transform* parent, Vector2 position) {
     GameObject* frame = UIObject("Recorder Type Frame", parent, position, {320, 64});
-    ImageObject("Background", frame->transform(), {0, 0}, {320, 64},
-                engine::Resources::Load<engine::Sprite>("Textures/Menus/Panel"));
-    auto* text = UIObject("Recorder Type Text", frame->transform(), {0, 0}, {300, 54})->AddComponent<engine::TextUGUI>();
-    text->setFontSize(30);
+    Picture("Background", frame->transform(), {0, 0}, {320, 64}, TutorialUI::MenuSprite("Panel"));
+    engine::TextUGUI* text = TextObject("Recorder Type Text", frame->transform(), {0, 0}, {300, 54}, 30);
     text->setColor(kInk);
     text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
     // Long names in some languages shrink to fit the frame.
@@ -80,7 +74,6 @@ engine::TextUGUI* LabelWithFrame(engine::Transform* parent, Vector2 position) {
     text->settings().fontSizeMin = 18;
     text->settings().fontSizeMax = 30;
     text->SetDirty();
-    text->raycastTarget = false;
     return text;
 }
 }  // namespace
@@ -219,16 +212,14 @@ void HoleStatesRecorder::ChangeRecorderTypeText(Vector3 localPosition, Vector3 l
 void HoleStatesRecorder::RegisterTemplate() {
     engine::Templates::Register(TemplatePath, [](engine::Transform* parent) {
         GameObject* root = UIObject("Hole States Recorder", parent, {0, 0}, {200, 460});
-        ImageObject("Recorder", root->transform(), {0, 0}, {80, 440}, RecorderSprite("Recorder German"));
+        Picture("Recorder", root->transform(), {0, 0}, {80, 440}, RecorderSprite("Recorder German"));
         HoleStatesController* holes = MakeHoleColumn(root->transform(), {0, 0});
         // Beside the recorder's head: above it the tag would run into the paper's rim.
         engine::TextUGUI* label = LabelWithFrame(root->transform(), {205, 175});
         GameObject* warning = UIObject("Half Hole Warning", root->transform(), {0, -260}, {260, 60});
-        Image* icon = ImageObject("Warning Icon", warning->transform(), {-100, 0}, {50, 50}, RecorderSprite("Warning German"));
-        auto* text = UIObject("Warning Text", warning->transform(), {30, 0}, {200, 60})->AddComponent<engine::TextUGUI>();
-        text->setFontSize(20);
+        Image* icon = Picture("Warning Icon", warning->transform(), {-100, 0}, {50, 50}, RecorderSprite("Warning German"));
+        engine::TextUGUI* text = TextObject("Warning Text", warning->transform(), {30, 0}, {200, 60}, 20);
         text->setColor(kInk);
-        text->raycastTarget = false;
         warning->transform()->setLocalScale(Vector3::zero());
         auto* diagram = root->AddComponent<HoleStatesRecorder>();
         diagram->WarningIconGerman = RecorderSprite("Warning German");
@@ -345,12 +336,12 @@ void ZovevaWithRecorder::ClearFluteNoteIndex() {
 void ZovevaWithRecorder::RegisterTemplate() {
     engine::Templates::Register(TemplatePath, [](engine::Transform* parent) {
         GameObject* root = UIObject("Zoveva With Recorder", parent, {0, 0}, {420, 560});
-        ImageObject("Zoveva", root->transform(), {0, 0}, {420, 560},
-                    engine::Resources::Load<engine::Sprite>("Textures/Zoveva/Zoveva With Recorder"));
+        Picture("Zoveva", root->transform(), {0, 0}, {420, 560},
+                engine::Resources::Load<engine::Sprite>("Textures/Zoveva/Zoveva With Recorder"));
         auto* sprites = root->AddComponent<TutorialFingersSprites>();
         sprites->LoadFromResources();
         // Over the recorder the picture draws in her hands (its holes at the heights below).
-        Image* recorderImage = ImageObject("Recorder", root->transform(), {0, -124}, {52, 291}, RecorderSprite("Recorder German"));
+        Image* recorderImage = Picture("Recorder", root->transform(), {0, -124}, {52, 291}, RecorderSprite("Recorder German"));
         auto* figure = root->AddComponent<ZovevaWithRecorder>();
         figure->fingerSprites.Reset(sprites);
         figure->warningIconGerman = RecorderSprite("Warning German");
@@ -378,16 +369,15 @@ void ZovevaWithRecorder::RegisterTemplate() {
         };
         for (const FingerPlace& p : places) {
             const std::string open = std::string(p.name) + " Open";
-            Image* finger = ImageObject(std::string("Finger ") + p.name, root->transform(), {p.x, p.y},
-                                        {30 * p.size, 45 * p.size},
-                                        engine::Resources::Load<engine::Sprite>(TutorialFingersSprites::ResourceFolder + open));
+            Image* finger = Picture(std::string("Finger ") + p.name, root->transform(), {p.x, p.y},
+                                    {30 * p.size, 45 * p.size},
+                                    engine::Resources::Load<engine::Sprite>(TutorialFingersSprites::ResourceFolder + open));
             finger->transform()->setLocalRotation(engine::Quaternion::Euler(0, 0, p.turn));
-            finger->raycastTarget = false;
             (figure->*(p.field)).Reset(finger);
         }
         auto warning = [&](const char* name, float y) {
-            Image* icon = ImageObject(std::string("Half Hole ") + name, root->transform(), {70, y}, {32, 32},
-                                      RecorderSprite("Warning German"));
+            Image* icon = Picture(std::string("Half Hole ") + name, root->transform(), {70, y}, {32, 32},
+                                  RecorderSprite("Warning German"));
             icon->gameObject()->SetActive(false);
             return icon;
         };
