@@ -469,43 +469,19 @@ void GameController::CreateDudadNote(const SongNote& note, float time) {
                            std::to_string(note.fluteIndex));
         return;
     }
-    engine::GameObject* go = engine::Templates::Instantiate(DudadNoteTemplate, container);
-    SongNoteObject* obj = go ? go->GetComponent<SongNoteObject>() : nullptr;
-    if (!obj) {
-        engine::Log::Error("The monster template " + DudadNoteTemplate + " is missing");
-        if (go) engine::Object::DestroyImmediate(go);
-        return;
-    }
-    obj->note = note;
     const float y = gamePositions->GetPlayingSpotPosition(lane).y;
     const float x = gamePositions->NoteStartPosition().x + noteSpeed * age;
-    obj->transform()->setLocalPosition({x, y, 0});
+    SongNoteObject* obj = SongNoteObject::Spawn(DudadNoteTemplate, container, note, x, y);
+    if (!obj) return;
+    engine::GameObject* go = obj->gameObject();
     noteObjects_.emplace_back(obj);
     if (notePlayer) notePlayer->AddNoteObject(obj);
     if (options.DudadNameDisplay != DudadNameDisplayType::None) AddNoteNameLabel(obj);
 
     SongNoteTailObject* tail = nullptr;
     if (note.length > song_.minDurationWithTail) {
-        engine::GameObject* tgo = engine::Templates::Instantiate(NoteTailTemplate, container);
-        tail = tgo ? tgo->GetComponent<SongNoteTailObject>() : nullptr;
-        if (tail) {
-            if (dudadSpritesTails) {
-                try {
-                    if (auto* r = tgo->GetComponent<engine::SpriteRenderer>())
-                        r->setSprite(dudadSpritesTails->Get(note.fluteIndex));
-                } catch (const std::exception& e) {
-                    engine::Log::Error(e.what());
-                }
-            }
-            const float width = note.length * noteSpeed;
-            engine::Vector3 scale = tail->transform()->localScale();
-            scale.x = width;
-            tail->transform()->setLocalScale(scale);
-            tail->transform()->setLocalPosition({x - width / 2.0f, y, 0});
-            tail->noteObj.Reset(obj);
-            obj->tail.Reset(tail);
-            tailObjects.emplace_back(tail);
-        }
+        tail = obj->AddTail(NoteTailTemplate, note.length * noteSpeed, dudadSpritesTails.get());
+        if (tail) tailObjects.emplace_back(tail);
     }
 
     if (auto* anim = go->GetComponent<DudadSpriteAtlasAnimator>()) {

@@ -275,43 +275,19 @@ void FingerTutorialPlaySong::MakeNote() {
         engine::Log::Error("The exercise cannot show the flute index " + std::to_string(fluteIndex));
         return;
     }
-    engine::GameObject* go = engine::Templates::Instantiate(DudadNoteTemplate, container);
-    SongNoteObject* obj = go ? go->GetComponent<SongNoteObject>() : nullptr;
-    if (!obj) {
-        engine::Log::Error("The monster template " + DudadNoteTemplate + " is missing");
-        if (go) engine::Object::DestroyImmediate(go);
-        return;
-    }
-    const float x = gamePositions->NoteStartPosition().x + NoteSpeed * time;
-    const float y = gamePositions->GetPlayingSpotPosition(lane).y;
-    Vector3 p = go->transform()->localPosition();
-    go->transform()->setLocalPosition({x, y, p.z});
-    obj->note = SongNote{};
-    obj->note.time = 0;
-    obj->note.length = NoteLength;
-    obj->note.fluteIndex = fluteIndex;
-    if (auto* r = go->GetComponent<engine::SpriteRenderer>()) r->setSprite(dudadTextureLoader->Get(fluteIndex));
+    SongNote note{};
+    note.time = 0;
+    note.length = NoteLength;
+    note.fluteIndex = fluteIndex;
+    SongNoteObject* obj = SongNoteObject::Spawn(DudadNoteTemplate, container, note,
+                                                gamePositions->NoteStartPosition().x + NoteSpeed * time,
+                                                gamePositions->GetPlayingSpotPosition(lane).y);
+    if (!obj) return;
+    if (auto* r = obj->GetComponent<engine::SpriteRenderer>()) r->setSprite(dudadTextureLoader->Get(fluteIndex));
     noteObjects_.emplace_back(obj);
     if (notePlayer) notePlayer->AddNoteObject(obj);
-
-    engine::GameObject* tailGo = engine::Templates::Instantiate(NoteTailTemplate, container);
-    SongNoteTailObject* tail = tailGo ? tailGo->GetComponent<SongNoteTailObject>() : nullptr;
-    if (!tail) return;
-    if (auto* r = tailGo->GetComponent<engine::SpriteRenderer>()) {
-        try {
-            if (tailDictionary) r->setSprite(tailDictionary->Get(fluteIndex));
-        } catch (const std::exception& e) {
-            engine::Log::Error(e.what());
-        }
-    }
-    const float scaleX = NoteLength * NoteSpeed;
-    Vector3 s = tailGo->transform()->localScale();
-    tailGo->transform()->setLocalScale({scaleX, s.y, s.z});
-    Vector3 tp = tailGo->transform()->localPosition();
-    tailGo->transform()->setLocalPosition({x - scaleX / 2, y, tp.z});
-    tail->noteObj.Reset(obj);
-    obj->tail.Reset(tail);
-    tailObjects.emplace_back(tail);
+    if (SongNoteTailObject* tail = obj->AddTail(NoteTailTemplate, NoteLength * NoteSpeed, tailDictionary.get()))
+        tailObjects.emplace_back(tail);
 }
 
 void FingerTutorialPlaySong::DestroyNote(SongNoteObject* note) {

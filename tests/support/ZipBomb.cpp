@@ -1,14 +1,10 @@
 #include "tests/support/ZipBomb.h"
 
-#include <unistd.h>
-#include <zip.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "tests/support/ZipArchive.h"
 
 namespace tovrik::test {
 namespace {
@@ -53,24 +49,14 @@ zip_int64_t ReadZeros(void* state, void* data, zip_uint64_t length, zip_source_c
 }  // namespace
 
 std::string ZipBomb(const std::string& manifest, const std::string& entry, std::uint64_t zeros) {
-    char path[] = "/tmp/tovrik-bomb-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    ::close(fd);
-    int error = 0;
-    zip_t* zip = zip_open(path, ZIP_TRUNCATE, &error);
-    if (!zip) throw std::runtime_error("zip_open failed");
-    zip_source_t* list = zip_source_buffer(zip, manifest.data(), manifest.size(), 0);
-    if (zip_file_add(zip, "manifest.json", list, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error("zip_file_add failed");
-    zip_source_t* big = zip_source_function(zip, ReadZeros, new Zeros{zeros, 0});
-    const zip_int64_t index = zip_file_add(zip, entry.c_str(), big, ZIP_FL_ENC_UTF_8);
-    if (index < 0) throw std::runtime_error("zip_file_add failed");
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
-    if (zip_close(zip) != 0) throw std::runtime_error("zip_close failed");
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    std::remove(path);
-    return bytes;
+    return WriteZip([&](zip_t* zip) {
+        zip_source_t* list = zip_source_buffer(zip, manifest.data(), manifest.size(), 0);
+        if (zip_file_add(zip, "manifest.json", list, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error("zip_file_add failed");
+        zip_source_t* big = zip_source_function(zip, ReadZeros, new Zeros{zeros, 0});
+        const zip_int64_t index = zip_file_add(zip, entry.c_str(), big, ZIP_FL_ENC_UTF_8);
+        if (index < 0) throw std::runtime_error("zip_file_add failed");
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+    });
 }
 
 }  // namespace tovrik::test

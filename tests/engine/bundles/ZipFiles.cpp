@@ -1,33 +1,23 @@
 #include "tests/engine/bundles/ZipFiles.h"
 
-#include <unistd.h>
-#include <zip.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/ZipArchive.h"
+
 namespace testbundles {
 
 std::vector<std::uint8_t> MakeZip(const std::vector<Entry>& entries, bool compress) {
-    char path[] = "/tmp/tovrik-zip-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    ::close(fd);
-    int error = 0;
-    zip_t* zip = zip_open(path, ZIP_TRUNCATE, &error);
-    if (!zip) throw std::runtime_error("zip_open failed");
-    for (const auto& e : entries) {
-        zip_source_t* source = zip_source_buffer(zip, e.data.data(), e.data.size(), 0);
-        const zip_int64_t index = zip_file_add(zip, e.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) throw std::runtime_error("zip_file_add failed");
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
-    }
-    if (zip_close(zip) != 0) throw std::runtime_error("zip_close failed");
-    auto bytes = ReadFileBytes(path);
-    std::remove(path);
-    return bytes;
+    const std::string bytes = tovrik::test::WriteZip([&](zip_t* zip) {
+        for (const auto& e : entries) {
+            zip_source_t* source = zip_source_buffer(zip, e.data.data(), e.data.size(), 0);
+            const zip_int64_t index = zip_file_add(zip, e.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            if (index < 0) throw std::runtime_error("zip_file_add failed");
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        }
+    });
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<Entry> SongEntries() {

@@ -19,14 +19,32 @@ inline std::shared_ptr<engine::Texture> SolidTexture(int w, int h, engine::Color
     return t;
 }
 
+// A headless host that draws through the software renderer at w by h pixels; the renderer
+// goes back to its default with it.
+class SoftwareScreen {
+public:
+    SoftwareScreen(int w, int h) : host_(Sized(w, h)) {
+        engine::Screen::SetSize(w, h);
+        engine::Renderer::SetBackend(engine::CreateSoftwareRenderBackend(w, h));
+    }
+    ~SoftwareScreen() { engine::Renderer::Reset(); }
+    SoftwareScreen(const SoftwareScreen&) = delete;
+    SoftwareScreen& operator=(const SoftwareScreen&) = delete;
+    TestHost& host() { return host_; }
+
+private:
+    static TestHost::Config Sized(int w, int h) {
+        TestHost::Config c;
+        c.width = w;
+        c.height = h;
+        return c;
+    }
+    TestHost host_;
+};
+
 class SoftwareFrame : public ::testing::Test {
 protected:
     static constexpr int W = 320, H = 240;
-    void SetUp() override {
-        engine::Screen::SetSize(W, H);
-        engine::Renderer::SetBackend(engine::CreateSoftwareRenderBackend(W, H));
-    }
-    void TearDown() override { engine::Renderer::Reset(); }
 
     // Renders one frame and keeps its pixels (bottom row first).
     void Draw() {
@@ -35,12 +53,8 @@ protected:
     }
     engine::Color32 At(int x, int y) const { return pixels[size_t(y) * w + x]; }
 
-    TestHost host{[] {
-        TestHost::Config c;
-        c.width = W;
-        c.height = H;
-        return c;
-    }()};
+    SoftwareScreen screen{W, H};
+    TestHost& host = screen.host();
     std::vector<engine::Color32> pixels;
     int w = 0, h = 0;
 };

@@ -40,7 +40,6 @@ std::filesystem::path ArtifactDir() {
 class SceneRenderTest : public SoftwareFrame {
 protected:
     void SetUp() override {
-        SoftwareFrame::SetUp();
         auto* go = GameObject::Create("Main Camera");
         go->transform()->setPosition({0, 0, -10});
         cam = go->AddComponent<Camera>();

@@ -18,12 +18,7 @@ class SoftwareTiles : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(SoftwareTiles, OpaqueAndTranslucentQuadsCoverEveryPixelOnceAcrossJointsAndEdges) {
     const auto [kW, kH] = GetParam();
-    tovrik::test::TestHost::Config config;
-    config.width = kW;
-    config.height = kH;
-    tovrik::test::TestHost host(config);
-    engine::Screen::SetSize(kW, kH);
-    engine::Renderer::SetBackend(engine::CreateSoftwareRenderBackend(kW, kH));
+    tovrik::test::SoftwareScreen screen(kW, kH);
     auto white = tovrik::test::SolidTexture(64, 64, {255, 255, 255, 255});
     const Case cases[] = {
         {"the picture exactly", {0, 0, float(kW), float(kH)}, false},
@@ -59,7 +54,6 @@ TEST_P(SoftwareTiles, OpaqueAndTranslucentQuadsCoverEveryPixelOnceAcrossJointsAn
             }
         EXPECT_EQ(wrong, 0) << c.name;
     }
-    engine::Renderer::Reset();
 }
 
 // The game's screens, and an odd size whose tiles the edges cut.

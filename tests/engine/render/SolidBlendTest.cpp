@@ -24,12 +24,7 @@ TEST_F(SolidBlend, UntexturedQuadsBlendByTheirAlpha) {
 // read past its buffers on such large triangles), with its texture mapped across the pieces.
 TEST(WideSoftwareFrame, FullScreenPictureDrawsWholeAndMapped) {
     constexpr int kW = 2340, kH = 1080;
-    tovrik::test::TestHost::Config config;
-    config.width = kW;
-    config.height = kH;
-    tovrik::test::TestHost host(config);
-    engine::Screen::SetSize(kW, kH);
-    engine::Renderer::SetBackend(engine::CreateSoftwareRenderBackend(kW, kH));
+    tovrik::test::SoftwareScreen screen(kW, kH);
     // Left half red, right half blue.
     auto texture = engine::Texture::Create(512, 288);
     std::vector<engine::Color32> px(size_t(512) * 288);
@@ -53,5 +48,4 @@ TEST(WideSoftwareFrame, FullScreenPictureDrawsWholeAndMapped) {
         EXPECT_TRUE(tovrik::test::Near(at(kW / 2 + 20, y), {0, 0, 255, 255})) << y;
         EXPECT_TRUE(tovrik::test::Near(at(kW - 10, y), {0, 0, 255, 255})) << y;
     }
-    engine::Renderer::Reset();
 }
