@@ -96,20 +96,18 @@ void PitchTracker::Setup() {
         return;
     }
     // Built aside first so that a refused rate leaves a working tracker as it was.
-    IIRFilter loLo = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
+    IIRFilter highPass = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
     IIRFilter loHi = MakeFilter(IIRFilter::FilterType::LP, 660.0f, sr);
-    IIRFilter hiLo = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
     IIRFilter hiHi = MakeFilter(IIRFilter::FilterType::LP, kMaxFreq, sr);
-    if (!loLo.IsDesigned() || !loHi.IsDesigned() || !hiLo.IsDesigned() || !hiHi.IsDesigned()) {
+    if (!highPass.IsDesigned() || !loHi.IsDesigned() || !hiHi.IsDesigned()) {
         engine::Log::Error("PitchTracker: sample rate " + std::to_string(sr) +
                            " refused, its Nyquist frequency lies below the 2450 Hz band edge");
         return;
     }
 
     m_dsp = MakeDetector(sr, m_detectLevelThreshold);
-    m_iirFilterLoLo = std::move(loLo);
+    m_iirFilterHighPass = std::move(highPass);
     m_iirFilterLoHi = std::move(loHi);
-    m_iirFilterHiLo = std::move(hiLo);
     m_iirFilterHiHi = std::move(hiHi);
 
     m_detectOverlapSamples = static_cast<int>(sr * static_cast<double>(kDetectOverlapSec));
@@ -143,9 +141,8 @@ void PitchTracker::Reset() {
     m_curPitchSamplePos = 0;
     m_pitchRecords.clear();
     if (!m_dsp) return;
-    m_iirFilterLoLo.Reset();
+    m_iirFilterHighPass.Reset();
     m_iirFilterLoHi.Reset();
-    m_iirFilterHiLo.Reset();
     m_iirFilterHiHi.Reset();
     for (CircularBuffer<float>* buffer : {&m_circularBufferLo, &m_circularBufferHi}) {
         buffer->Reset();
@@ -185,9 +182,10 @@ void PitchTracker::FilterChunk(std::span<const float> chunk) {
     const int64_t len = static_cast<int64_t>(chunk.size());
     // One NaN would stay in the recursive filters' history and silence the tracker for good.
     for (size_t i = 0; i < chunk.size(); ++i) m_inputChunk[i] = std::isfinite(chunk[i]) ? chunk[i] : 0.0f;
-    m_iirFilterLoLo.FilterBuffer(m_inputChunk, 0, m_pitchBufLo, 0, len);
+    // Both bands begin with the same high-pass: it runs once for the two.
+    m_iirFilterHighPass.FilterBuffer(m_inputChunk, 0, m_pitchBufHi, 0, len);
+    std::copy_n(m_pitchBufHi.begin(), len, m_pitchBufLo.begin());
     m_iirFilterLoHi.FilterBuffer(m_pitchBufLo, 0, m_pitchBufLo, 0, len);
-    m_iirFilterHiLo.FilterBuffer(m_inputChunk, 0, m_pitchBufHi, 0, len);
     m_iirFilterHiHi.FilterBuffer(m_pitchBufHi, 0, m_pitchBufHi, 0, len);
     m_circularBufferLo.WriteBuffer(std::span<const float>(m_pitchBufLo), static_cast<int>(len));
     m_circularBufferHi.WriteBuffer(std::span<const float>(m_pitchBufHi), static_cast<int>(len));

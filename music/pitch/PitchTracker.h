@@ -129,9 +129,8 @@ private:
     int m_pitchRecordHistorySize = 0;
     std::deque<PitchRecord> m_pitchRecords;
     PitchRecord m_curPitchRecord;
-    IIRFilter m_iirFilterLoLo;
+    IIRFilter m_iirFilterHighPass;
     IIRFilter m_iirFilterLoHi;
-    IIRFilter m_iirFilterHiLo;
     IIRFilter m_iirFilterHiHi;
     std::vector<float> m_newestLo;
     std::vector<float> m_newestHi;
