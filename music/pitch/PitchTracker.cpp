@@ -124,6 +124,7 @@ void PitchTracker::Setup() {
     m_residualHi.assign(windowLen, 0.0f);
     m_cancelHi.assign(windowLen + static_cast<size_t>(sr / kMinFreq * 1.2) + 2, 0.0f);
     m_lastPitch = 0.0f;
+    m_lastNewestEnd = 0;
     m_inputChunk.assign(windowLen, 0.0f);
     // A block of 0 samples would never move the detection on.
     m_samplesPerPitchBlock = std::max(1, static_cast<int>(std::nearbyint(sr / m_pitchRecordsPerSecond)));
@@ -137,6 +138,7 @@ void PitchTracker::Setup() {
 
 void PitchTracker::Reset() {
     m_lastPitch = 0.0f;
+    m_lastNewestEnd = 0;
     m_curPitchIndex = 0;
     m_curPitchSamplePos = 0;
     m_pitchRecords.clear();
@@ -224,18 +226,32 @@ float PitchTracker::DetectWindow(std::vector<float>& lo, std::vector<float>& hi,
 
 float PitchTracker::NewestPitch() {
     if (!m_dsp) return 0.0f;
-    const int windowLen = m_pitchBufSize + m_newestOverlapSamples;
     const int64_t end = m_circularBufferLo.EndPosition();
+    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(kNewestScanStepSec * m_sampleRate));
+    // The records keep the detector's memory of the last pitch as they left it.
+    const int prevPitchIdx = m_dsp->PrevPitchIdx();
+    float pitch = 0.0f;
+    // Newest first, back over the samples that came since the last call: a note heard
+    // anywhere in them is the latest news, even when the very newest window misses it.
+    for (int i = 0; i < kNewestScanLooks && pitch == 0.0f; ++i) {
+        const int64_t at = end - i * step;
+        if (i > 0 && at <= m_lastNewestEnd) break;
+        pitch = NewestPitchAt(at);
+    }
+    m_lastNewestEnd = end;
+    m_dsp->SetPrevPitchIdx(prevPitchIdx);
+    return pitch;
+}
+
+float PitchTracker::NewestPitchAt(int64_t end) {
+    const int windowLen = m_pitchBufSize + m_newestOverlapSamples;
     const int64_t from = end - windowLen;
     if (!m_circularBufferLo.ReadBuffer(m_newestLo, from, windowLen)) return 0.0f;
     if (!m_circularBufferHi.ReadBuffer(m_newestHi, from, windowLen)) return 0.0f;
-    // The records keep the detector's memory of the last pitch as they left it.
-    const int prevPitchIdx = m_dsp->PrevPitchIdx();
     float pitch = DetectWindow(m_newestLo, m_newestHi, m_newestOverlapSamples);
     if (pitch > 0.0f) RememberPitch(pitch, end);
     else if (m_lastPitch > 0.0f && static_cast<double>(end - m_lastPitchEnd) <= kCancelMaxAgeSec * m_sampleRate)
         pitch = NewestPitchWithoutLast(from, windowLen);
-    m_dsp->SetPrevPitchIdx(prevPitchIdx);
     return pitch;
 }
 
