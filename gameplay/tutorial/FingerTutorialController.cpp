@@ -15,6 +15,7 @@
 #include "engine/tween/Shortcuts.h"
 #include "engine/ui/HitArea.h"
 #include "engine/ui/RectMask2D.h"
+#include "framework/dialogs/DialogTemplates.h"
 #include "framework/events/Events.h"
 #include "framework/input/IInputContext.h"
 #include "framework/localization/Language.h"
@@ -645,10 +646,13 @@ void FingerTutorialController::RegisterTemplates() {
     });
 
     engine::Templates::Register(TemplatePath, [](engine::Transform* parent) {
-        GameObject* root = UIObject("Finger Tutorial", parent, {0, 0}, {1920, 1080});
+        // Over the whole screen, so the back buttons keep to its corner at any shape.
+        GameObject* root = UIObject("Finger Tutorial", parent, {0, 0}, {0, 0});
+        DialogTemplates::Stretch(root);
         // Laid out for 16:9; other screen shapes show it smaller, whole.
-        root->AddComponent<ScaleToFitParent>();
-        GameObject* movable = UIObject("Movable", root->transform(), {0, 0}, {1920, 1080});
+        GameObject* layout = UIObject("Chart", root->transform(), {0, 0}, {1920, 1080});
+        layout->AddComponent<ScaleToFitParent>();
+        GameObject* movable = UIObject("Movable", layout->transform(), {0, 0}, {1920, 1080});
         ImageObject("Papyrus", movable->transform(), {0, 250}, {1800, 560}, MenuSprite("Papyrus"))->raycastTarget = false;
         // The row scrolls inside the paper's frame.
         GameObject* scroll = UIObject("Notes Scroll View", movable->transform(), {0, 250}, kViewportSize);
@@ -678,14 +682,14 @@ void FingerTutorialController::RegisterTemplates() {
         GameObject* vampies = rowOrigin("Vampies");
         auto* group = vampies->AddComponent<engine::ToggleGroup>();
 
-        GameObject* zoveva = UIObject("Zoveva Parent", root->transform(), {230, -250}, {420, 560});
+        GameObject* zoveva = UIObject("Zoveva Parent", layout->transform(), {230, -250}, {420, 560});
         GameObject* figure = engine::Templates::Instantiate(ZovevaWithRecorder::TemplatePath, zoveva->transform());
         GameObject* diagram = engine::Templates::Instantiate(HoleStatesRecorder::TemplatePath, movable->transform());
         static_cast<engine::RectTransform*>(diagram->transform())->setAnchoredPosition({-600, -250});
         GameObject* dudadParent = UIObject("Dudad Note Parent", movable->transform(), {-200, -200}, {200, 200});
         engine::TextUGUI* label = TextObject("Note Name", movable->transform(), {-200, -400}, {500, 140}, 48);
 
-        GameObject* typeGroup = UIObject("Recorder Type Group", root->transform(), {750, -215}, {200, 200});
+        GameObject* typeGroup = UIObject("Recorder Type Group", layout->transform(), {750, -215}, {200, 200});
         auto* typeCanvasGroup = typeGroup->AddComponent<engine::CanvasGroup>();
         Image* typeImage = ImageObject("Recorder Type Button", typeGroup->transform(), {0, 0}, {160, 160});
         auto* typeButton = typeImage->gameObject()->AddComponent<engine::Button>();
@@ -703,7 +707,7 @@ void FingerTutorialController::RegisterTemplates() {
         message->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
 
         // Under the paper's right end, above the recorder-type button.
-        GameObject* showAll = UIObject("Show All Notes Toggle", root->transform(), {860, -75}, {64, 64});
+        GameObject* showAll = UIObject("Show All Notes Toggle", layout->transform(), {860, -75}, {64, 64});
         auto* showAllImage = showAll->AddComponent<Image>();
         showAllImage->setSprite(MenuSprite("Checkbox Off"));
         auto* showAllToggle = showAll->AddComponent<AwesomeToggle>();
@@ -721,9 +725,15 @@ void FingerTutorialController::RegisterTemplates() {
         showAllLabel->raycastTarget = true;
         showAllLabel->gameObject()->AddComponent<LocalizedText>()->ID = "tovrik/finger-tutorial/show-all-notes";
 
-        // Bottom left, opposite the way on at the bottom right; the paper has the top.
-        engine::Button* large = ButtonObject("Large Back Button", root->transform(), {-870, -450}, {140, 140}, "Button Back");
-        engine::Button* small = ButtonObject("Small Back Button", root->transform(), {-890, -475}, {90, 90}, "Button Back");
+        // In the screen's bottom left corner, opposite the way on at the bottom right (and under
+        // the board's way back); the paper has the top.
+        engine::Button* large = ButtonObject("Large Back Button", root->transform(), {105, 105}, {140, 140}, "Button Back");
+        engine::Button* small = ButtonObject("Small Back Button", root->transform(), {70, 65}, {90, 90}, "Button Back");
+        for (engine::Button* back : {large, small}) {
+            engine::RectTransform* rt = back->gameObject()->rectTransform();
+            rt->setAnchorMin({0, 0});
+            rt->setAnchorMax({0, 0});
+        }
         small->gameObject()->SetActive(false);
 
         GameObject* soundObject = GameObject::Create("Note Sound", root->transform());

@@ -221,7 +221,8 @@ void HoleStatesRecorder::RegisterTemplate() {
         GameObject* root = UIObject("Hole States Recorder", parent, {0, 0}, {200, 460});
         ImageObject("Recorder", root->transform(), {0, 0}, {80, 440}, RecorderSprite("Recorder German"));
         HoleStatesController* holes = MakeHoleColumn(root->transform(), {0, 0});
-        engine::TextUGUI* label = LabelWithFrame(root->transform(), {0, 250});
+        // Beside the recorder's head: above it the tag would run into the paper's rim.
+        engine::TextUGUI* label = LabelWithFrame(root->transform(), {205, 175});
         GameObject* warning = UIObject("Half Hole Warning", root->transform(), {0, -260}, {260, 60});
         Image* icon = ImageObject("Warning Icon", warning->transform(), {-100, 0}, {50, 50}, RecorderSprite("Warning German"));
         auto* text = UIObject("Warning Text", warning->transform(), {30, 0}, {200, 60})->AddComponent<engine::TextUGUI>();

@@ -69,11 +69,14 @@ UsernameInputDialog* UsernameInputDialog::Create(std::function<void(const std::s
         };
         field->onValueChanged.Add([update](const std::string&) { update(); });
         update();
-        // Ready for typing once it is open.
+        // Takes the typing as soon as the dialog answers, while it still pops up: a newcomer
+        // types at once, without a click or an arrow first.
         engine::Ref<engine::InputField> fieldRef(field);
-        dialog->OnEndOpenAnimation.Add([fieldRef] {
+        auto focus = [fieldRef] {
             if (fieldRef) fieldRef->ActivateInputField();
-        });
+        };
+        dialog->OnOpen.Add(focus);
+        if (dialog->IsInteractive()) focus();
     }
     return dialog;
 }

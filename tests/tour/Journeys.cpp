@@ -504,8 +504,9 @@ void KeysFirstRun(Journey& j) {
     j.WaitScene(SceneId::OpeningLogos);
     j.Key(KeyCode::Escape);
     j.WaitDialog("Username Input Dialog", 60);
-    // Chosen, the field takes the typing; Return gives the name.
-    ChooseWithArrows(j, GameObject::Find("Username Input Dialog/Panel/Input Field"), "the name field");
+    // The field takes the typing at once, no arrow first; Return gives the name.
+    if (Chosen() != GameObject::Find("Username Input Dialog/Panel/Input Field"))
+        j.Fail("the name field does not take the keys when its dialog opens");
     j.host().TypeText("Ada");
     j.host().Step(2);
     j.Key(KeyCode::Return);

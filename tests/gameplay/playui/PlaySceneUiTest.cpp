@@ -566,7 +566,7 @@ TEST(PauseMenu, TheChartOpenedDuringASongShowsItsRowAndItsBigMonsterOnEveryScree
         f.host.Step(2);
         const std::string chart = "Play Canvas/Pause Menu Controller/Finger Tutorial/";
         // A level-1 player may choose B: its monster stands in the row, on the paper.
-        ASSERT_TRUE(f.host.Click(chart + "Movable/Notes Scroll View/Viewport/Content/Vampies/B"));
+        ASSERT_TRUE(f.host.Click(chart + "Chart/Movable/Notes Scroll View/Viewport/Content/Vampies/B"));
         f.host.Step(3);
 
         engine::Camera* hud = engine::GameObject::Find("Play Canvas/Play Canvas Camera")->GetComponent<engine::Camera>();
@@ -582,17 +582,17 @@ TEST(PauseMenu, TheChartOpenedDuringASongShowsItsRowAndItsBigMonsterOnEveryScree
             }
             return ::testing::AssertionSuccess();
         };
-        EXPECT_TRUE(onScreen("Movable/Papyrus"));
+        EXPECT_TRUE(onScreen("Chart/Movable/Papyrus"));
         EXPECT_TRUE(onScreen("Small Back Button"));
-        engine::GameObject* b = engine::GameObject::Find(chart + "Movable/Notes Scroll View/Viewport/Content/Vampies/B");
-        engine::GameObject* viewport = engine::GameObject::Find(chart + "Movable/Notes Scroll View/Viewport");
+        engine::GameObject* b = engine::GameObject::Find(chart + "Chart/Movable/Notes Scroll View/Viewport/Content/Vampies/B");
+        engine::GameObject* viewport = engine::GameObject::Find(chart + "Chart/Movable/Notes Scroll View/Viewport");
         engine::Vector3 view[4];
         viewport->rectTransform()->GetWorldCorners(view);
         const float bx = b->transform()->position().x;
         EXPECT_GT(bx, view[0].x);
         EXPECT_LT(bx, view[2].x) << "the row starts beyond the paper";
 
-        engine::GameObject* body = engine::GameObject::Find(chart + "Movable/Dudad Note Parent/Big Dudad/Body");
+        engine::GameObject* body = engine::GameObject::Find(chart + "Chart/Movable/Dudad Note Parent/Big Dudad/Body");
         ASSERT_NE(body, nullptr);
         const engine::Vector3 at = hud->WorldToScreenPoint(body->transform()->position());
         auto with = test::Shoot(test::ArtifactDir() + "pause-chart-" + std::to_string(shape.width) + "x" +

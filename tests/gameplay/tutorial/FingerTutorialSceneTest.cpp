@@ -14,6 +14,7 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Templates.h"
 #include "engine/mic/Microphone.h"
 #include "engine/render/Camera.h"
@@ -308,7 +309,7 @@ TEST_F(TutorialScene, TheChartShowsWholeMonstersApartOnThePaperEachClickableOver
     auto apart = [](const engine::Rect& a, const engine::Rect& b) {
         return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
     };
-    engine::GameObject* paper = engine::GameObject::Find("Canvas/Chart Parent/Finger Tutorial/Movable/Papyrus");
+    engine::GameObject* paper = engine::GameObject::Find("Canvas/Chart Parent/Finger Tutorial/Chart/Movable/Papyrus");
     ASSERT_NE(paper, nullptr);
     EXPECT_TRUE(inside(view, inView(paper->rectTransform())));
     for (engine::GameObject* back : {chart->largeBackButton.get(), chart->smallBackButton.get()})
@@ -347,6 +348,55 @@ TEST_F(TutorialScene, TheChartShowsWholeMonstersApartOnThePaperEachClickableOver
                 host.Step();
                 EXPECT_TRUE(chart->dudadButtons().at(name).toggle->isOn()) << name << " clicked at " << at.x << "," << at.y;
             }
+    }
+}
+
+// At every screen shape the back button keeps to the screen's bottom left corner, as the play
+// button keeps to the bottom right, clear of the paper, and a click on it leaves; the fingering
+// tag stands clear of the paper's rim.
+TEST_F(TutorialScene, TheBackButtonKeepsToTheCornerAndTheFingeringTagClearOfThePaperAtEveryShape) {
+    struct ScreenBack {
+        ~ScreenBack() { engine::Screen::SetSize(1280, 720); }
+    } restore;
+    for (auto [w, h] : {std::pair{1280, 720}, {1024, 768}, {2340, 1080}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Screen::SetSize(w, h);
+        Overlord::NotesToLearn = std::vector<int>{11};
+        Open();
+        host.Step(2);
+        FingerTutorialController* chart = scene->fingerTutorial();
+        ASSERT_NE(chart, nullptr);
+        engine::Camera* camera = chart->GetComponentInParent<engine::Canvas>()->rootCanvas()->worldCamera.get();
+        auto onScreen = [&](engine::GameObject* go) {
+            engine::Vector3 c[4];
+            go->rectTransform()->GetWorldCorners(c);
+            const engine::Vector3 a = engine::uicamera::WorldToScreenPoint(camera, c[0]);
+            const engine::Vector3 b = engine::uicamera::WorldToScreenPoint(camera, c[2]);
+            return engine::Rect::MinMaxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        };
+        auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+            return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+        };
+        const engine::Rect back = onScreen(chart->largeBackButton.get());
+        const engine::Rect play = onScreen(scene->toTutorialButton->gameObject());
+        const engine::Rect paper = onScreen(engine::GameObject::Find("Canvas/Chart Parent/Finger Tutorial/Chart/Movable/Papyrus"));
+        const engine::Rect tag = onScreen(chart->holeStatesRecorder->recorderTypeText->transform()->parent()->gameObject());
+        EXPECT_GE(back.xMin(), 0);
+        EXPECT_GE(back.yMin(), 0);
+        EXPECT_NEAR(back.xMin(), w - play.xMax(), 8) << "as far from its side as the play button";
+        EXPECT_NEAR(back.yMin(), play.yMin(), 8);
+        EXPECT_TRUE(apart(back, paper));
+        EXPECT_TRUE(apart(back, play));
+        EXPECT_TRUE(apart(tag, paper)) << "tag from " << tag.yMin() << " to " << tag.yMax() << ", paper from " << paper.yMin();
+        EXPECT_TRUE(tag.xMin() >= 0 && tag.xMax() <= w && tag.yMin() >= 0 && tag.yMax() <= h);
+
+        host.MouseMove(back.center());
+        host.Step();
+        host.MouseButton(0, true);
+        host.Step();
+        host.MouseButton(0, false);
+        host.StepSeconds(1);
+        EXPECT_EQ(Count("Music Selection"), 1);
     }
 }
 

@@ -94,6 +94,32 @@ TEST_F(ProfileChooser, OkWaitsForATypedNameAndTheEmptyFieldShowsItsHint) {
     EXPECT_TRUE(ProfileExists("Cy"));
 }
 
+// A newcomer types as soon as the dialog shows, without a click or an arrow first: the name
+// goes into the field as it pops up and Return takes it.
+TEST_F(ProfileChooser, TypingGoesStraightIntoTheNameFieldAndReturnTakesIt) {
+    Open();
+    UsernameInputDialog* dialog = nullptr;
+    ASSERT_TRUE(host.StepUntil([&] {
+        dialog = FindDialog<UsernameInputDialog>("Username Input Dialog");
+        return dialog && dialog->IsInteractive();
+    }));
+    host.TypeText("Ad");
+    host.Step();
+    host.TypeText("a");
+    host.Step();
+    auto* label = dialog->InputField->textComponent.get();
+    EXPECT_EQ(label->text(), "Ada");
+    EXPECT_FALSE(dialog->InputField->placeholder->enabled());
+    EXPECT_TRUE(dialog->ConfirmButton->interactable());
+    host.StepSeconds(0.6);  // opened all the way
+    EXPECT_EQ(label->text(), "Ada");
+    EXPECT_EQ(FindDialog<UsernameInputDialog>("Username Input Dialog"), dialog) << "typing answers nothing";
+    host.PressKey(engine::KeyCode::Return);
+    ASSERT_TRUE(StepUntilScene(SceneId::MainMenu, 120));
+    ASSERT_NE(UserProfile::Active(), nullptr);
+    EXPECT_EQ(UserProfile::Active()->Name, "Ada");
+}
+
 TEST_F(ProfileChooser, RefusedNamesCreateAndEnterNothing) {
     MakeProfile("Ada", LanguageZone::en_gb);
     Open();
