@@ -96,20 +96,18 @@ void PitchTracker::Setup() {
         return;
     }
     // Built aside first so that a refused rate leaves a working tracker as it was.
-    IIRFilter loLo = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
+    IIRFilter highPass = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
     IIRFilter loHi = MakeFilter(IIRFilter::FilterType::LP, 660.0f, sr);
-    IIRFilter hiLo = MakeFilter(IIRFilter::FilterType::HP, kMinFreq, sr);
     IIRFilter hiHi = MakeFilter(IIRFilter::FilterType::LP, kMaxFreq, sr);
-    if (!loLo.IsDesigned() || !loHi.IsDesigned() || !hiLo.IsDesigned() || !hiHi.IsDesigned()) {
+    if (!highPass.IsDesigned() || !loHi.IsDesigned() || !hiHi.IsDesigned()) {
         engine::Log::Error("PitchTracker: sample rate " + std::to_string(sr) +
                            " refused, its Nyquist frequency lies below the 2450 Hz band edge");
         return;
     }
 
     m_dsp = MakeDetector(sr, m_detectLevelThreshold);
-    m_iirFilterLoLo = std::move(loLo);
+    m_iirFilterHighPass = std::move(highPass);
     m_iirFilterLoHi = std::move(loHi);
-    m_iirFilterHiLo = std::move(hiLo);
     m_iirFilterHiHi = std::move(hiHi);
 
     m_detectOverlapSamples = static_cast<int>(sr * static_cast<double>(kDetectOverlapSec));
@@ -126,6 +124,7 @@ void PitchTracker::Setup() {
     m_residualHi.assign(windowLen, 0.0f);
     m_cancelHi.assign(windowLen + static_cast<size_t>(sr / kMinFreq * 1.2) + 2, 0.0f);
     m_lastPitch = 0.0f;
+    m_lastNewestEnd = 0;
     m_inputChunk.assign(windowLen, 0.0f);
     // A block of 0 samples would never move the detection on.
     m_samplesPerPitchBlock = std::max(1, static_cast<int>(std::nearbyint(sr / m_pitchRecordsPerSecond)));
@@ -139,13 +138,13 @@ void PitchTracker::Setup() {
 
 void PitchTracker::Reset() {
     m_lastPitch = 0.0f;
+    m_lastNewestEnd = 0;
     m_curPitchIndex = 0;
     m_curPitchSamplePos = 0;
     m_pitchRecords.clear();
     if (!m_dsp) return;
-    m_iirFilterLoLo.Reset();
+    m_iirFilterHighPass.Reset();
     m_iirFilterLoHi.Reset();
-    m_iirFilterHiLo.Reset();
     m_iirFilterHiHi.Reset();
     for (CircularBuffer<float>* buffer : {&m_circularBufferLo, &m_circularBufferHi}) {
         buffer->Reset();
@@ -185,9 +184,10 @@ void PitchTracker::FilterChunk(std::span<const float> chunk) {
     const int64_t len = static_cast<int64_t>(chunk.size());
     // One NaN would stay in the recursive filters' history and silence the tracker for good.
     for (size_t i = 0; i < chunk.size(); ++i) m_inputChunk[i] = std::isfinite(chunk[i]) ? chunk[i] : 0.0f;
-    m_iirFilterLoLo.FilterBuffer(m_inputChunk, 0, m_pitchBufLo, 0, len);
+    // Both bands begin with the same high-pass: it runs once for the two.
+    m_iirFilterHighPass.FilterBuffer(m_inputChunk, 0, m_pitchBufHi, 0, len);
+    std::copy_n(m_pitchBufHi.begin(), len, m_pitchBufLo.begin());
     m_iirFilterLoHi.FilterBuffer(m_pitchBufLo, 0, m_pitchBufLo, 0, len);
-    m_iirFilterHiLo.FilterBuffer(m_inputChunk, 0, m_pitchBufHi, 0, len);
     m_iirFilterHiHi.FilterBuffer(m_pitchBufHi, 0, m_pitchBufHi, 0, len);
     m_circularBufferLo.WriteBuffer(std::span<const float>(m_pitchBufLo), static_cast<int>(len));
     m_circularBufferHi.WriteBuffer(std::span<const float>(m_pitchBufHi), static_cast<int>(len));
@@ -226,18 +226,32 @@ float PitchTracker::DetectWindow(std::vector<float>& lo, std::vector<float>& hi,
 
 float PitchTracker::NewestPitch() {
     if (!m_dsp) return 0.0f;
-    const int windowLen = m_pitchBufSize + m_newestOverlapSamples;
     const int64_t end = m_circularBufferLo.EndPosition();
+    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(kNewestScanStepSec * m_sampleRate));
+    // The records keep the detector's memory of the last pitch as they left it.
+    const int prevPitchIdx = m_dsp->PrevPitchIdx();
+    float pitch = 0.0f;
+    // Newest first, back over the samples that came since the last call: a note heard
+    // anywhere in them is the latest news, even when the very newest window misses it.
+    for (int i = 0; i < kNewestScanLooks && pitch == 0.0f; ++i) {
+        const int64_t at = end - i * step;
+        if (i > 0 && at <= m_lastNewestEnd) break;
+        pitch = NewestPitchAt(at);
+    }
+    m_lastNewestEnd = end;
+    m_dsp->SetPrevPitchIdx(prevPitchIdx);
+    return pitch;
+}
+
+float PitchTracker::NewestPitchAt(int64_t end) {
+    const int windowLen = m_pitchBufSize + m_newestOverlapSamples;
     const int64_t from = end - windowLen;
     if (!m_circularBufferLo.ReadBuffer(m_newestLo, from, windowLen)) return 0.0f;
     if (!m_circularBufferHi.ReadBuffer(m_newestHi, from, windowLen)) return 0.0f;
-    // The records keep the detector's memory of the last pitch as they left it.
-    const int prevPitchIdx = m_dsp->PrevPitchIdx();
     float pitch = DetectWindow(m_newestLo, m_newestHi, m_newestOverlapSamples);
     if (pitch > 0.0f) RememberPitch(pitch, end);
     else if (m_lastPitch > 0.0f && static_cast<double>(end - m_lastPitchEnd) <= kCancelMaxAgeSec * m_sampleRate)
         pitch = NewestPitchWithoutLast(from, windowLen);
-    m_dsp->SetPrevPitchIdx(prevPitchIdx);
     return pitch;
 }
 

@@ -43,6 +43,10 @@ public:
     // ... and only when what the last pitch does not explain is this share of the window's
     // energy or more (the cancelling doubles it on average): else it is that note ringing on.
     static constexpr float kCancelMinResidual = 0.6f;
+    // Where the newest window holds no pitch, windows this far apart back over the samples new
+    // since the last look are searched too, up to this many in all.
+    static constexpr float kNewestScanStepSec = 0.002f;
+    static constexpr int kNewestScanLooks = 9;
     static constexpr float kCircularBufSaveTime = 1.0f;
     static constexpr int kCircularBufExtra = 10000;
     static constexpr double kMaxSampleRate = 1000000.0;
@@ -106,6 +110,8 @@ private:
     void DetectAvailable();
     // The newest window from `from` with the last pitch cancelled, detected as NewestPitch does.
     float NewestPitchWithoutLast(int64_t from, int windowLen);
+    // The window ending at `end`: plain, then with the last pitch cancelled.
+    float NewestPitchAt(int64_t end);
     void RememberPitch(float pitch, int64_t windowEnd);
     // Two detections overlap samples apart, on windows read into lo and hi.
     float DetectWindow(std::vector<float>& lo, std::vector<float>& hi, int overlap);
@@ -129,12 +135,12 @@ private:
     int m_pitchRecordHistorySize = 0;
     std::deque<PitchRecord> m_pitchRecords;
     PitchRecord m_curPitchRecord;
-    IIRFilter m_iirFilterLoLo;
+    IIRFilter m_iirFilterHighPass;
     IIRFilter m_iirFilterLoHi;
-    IIRFilter m_iirFilterHiLo;
     IIRFilter m_iirFilterHiHi;
     std::vector<float> m_newestLo;
     std::vector<float> m_newestHi;
+    int64_t m_lastNewestEnd = 0;  // where the last NewestPitch call's samples ended
     float m_lastPitch = 0.0f;  // Hz, found by a plain search (not with a pitch cancelled)
     int64_t m_lastPitchEnd = 0;
     std::vector<float> m_cancelHi;

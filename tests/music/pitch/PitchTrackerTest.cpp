@@ -282,6 +282,27 @@ TEST_P(TrackerAtGameRates, RisingAttackIsHeardWhileItRises) {
     }
 }
 
+// A note heard in the middle of a frame's samples, silence on both sides of it, is that frame's
+// note: the newest window alone would hold only the silence after it.
+TEST_P(TrackerAtGameRates, NoteInsideAFrameIsThatFramesNote) {
+    const double sr = GetParam().rate;
+    const int frame = static_cast<int>(sr / 60);
+    const int64_t burst = static_cast<int64_t>(0.010 * sr);
+    Tracker t(sr);
+    const Signal tone = Recorder(MidiToHz(81), sr, 0.0f);
+    // Every fourth frame: 10 ms of A5 from a quarter of the way into the frame.
+    const Signal heard = [&](int64_t n) {
+        const int64_t f = n / frame, in = n % frame;
+        return f % 4 == 3 && in >= frame / 4 && in < frame / 4 + burst ? tone(n) : 0.0f;
+    };
+    for (int f = 0; f < 40; ++f) {
+        t.Feed(heard, static_cast<double>(frame) / sr, frame);
+        int note = 0, cents = 0;
+        PitchDsp::PitchToMidiNote(t.tracker.NewestPitch(), note, cents);
+        EXPECT_EQ(note, f % 4 == 3 ? 81 : 0) << "frame " << f;
+    }
+}
+
 // A room's echo: D6 rings on, dying away by 20 dB a second, and an A5 as loud as the echo
 // comes in (together they repeat only at D4, far below the range). Looked at once a frame:
 // the ringing D6 alone is D6 or nothing, and the A5 is heard within three frames, never
