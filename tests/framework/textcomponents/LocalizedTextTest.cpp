@@ -257,7 +257,9 @@ TEST_F(LocalizedTexts, ScreenshotOfLocalizedTextsAndADialog) {
     EXPECT_EQ(dialog->confirmLabel->text(), "确定");
     EXPECT_TRUE(dialog->questionText->textInfo().missingCharacters.empty());
 
-    std::filesystem::path out = std::filesystem::absolute("test-artifacts") / "localized-dialog.png";
+    // With the other tests' pictures, out of the source tree whatever folder the test runs in.
+    const std::filesystem::path out =
+        std::filesystem::path(TOVRIK_SOURCE_DIR) / "build" / "test-artifacts" / "localized-dialog.png";
     std::filesystem::create_directories(out.parent_path());
     ASSERT_TRUE(engine::Renderer::WriteScreenshot(out.string()));
     EXPECT_GT(std::filesystem::file_size(out), 1000u);
