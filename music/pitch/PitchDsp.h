@@ -76,7 +76,8 @@ private:
     // The samples whose end a coarse step's comparisons (and its refinement's) reach to.
     std::span<const float> NewestSegment(std::span<const float> samples, int windowEnd, int freqIdx,
                                          int blockLen) const;
-    // How much louder the block is than the block one period before it.
+    // The factor that brings the block one period on to the level of the block before it
+    // (below 1 while a note's level rises).
     float LevelGain(std::span<const float> samples, int freqIdx, int blockLen, int stepSize) const;
     // gain scales the waveform one period on to the block's level before comparing.
     float RatioAbsDiffLinear(std::span<const float> samples, int freqIdx, int blockLen, int stepSize, bool highRes,

@@ -76,7 +76,6 @@ public:
     int64_t CurrentPitchSamplePosition() const { return m_curPitchSamplePos; }
     int PitchBufSize() const { return m_pitchBufSize; }
     int DetectOverlapSamples() const { return m_detectOverlapSamples; }
-    int NewestOverlapSamples() const { return m_newestOverlapSamples; }
     float MaxOverlapDiff() const { return m_maxOverlapDiff; }
     int CircularBufferSize() const { return m_circularBufferLo.Size(); }
     bool IsSetUp() const { return m_dsp != nullptr; }
@@ -96,9 +95,11 @@ public:
     void ProcessBuffer(const float* inBuffer, size_t length, int sampleCount = 0);
     void ProcessBuffer(std::span<const float> inBuffer, int sampleCount = 0);
     void Reset();
-    // The pitch of the newest window the buffers hold, from two looks kNewestOverlapSec apart,
-    // without making a record: the records come on a fixed grid, up to a block behind the newest
-    // sample. 0 for none, or when fewer samples than a window are held.
+    // The latest pitch the buffers hold, without making a record (the records come on a fixed
+    // grid, up to a block behind the newest sample): the newest window, from two looks
+    // kNewestOverlapSec apart; where it holds none, windows further back over the samples new
+    // since the last call, each also with the last pitch cancelled while that may ring on.
+    // 0 for none, or when fewer samples than a window are held.
     float NewestPitch();
 
     int AddPitchDetected(PitchDetectedHandler handler);
